@@ -1,0 +1,187 @@
+#pragma once
+
+#include "core/h8gen.h"
+#include "core/interrupt_queue.h"
+#include "peripherals/module_state.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+// Run states of the MPU.
+enum : int32_t { Running = 0, HandlingException = 1, Resetting = 3 };
+
+// CCR bits.
+enum : uint8_t {
+    CcrI = 0x80,
+    CcrUI = 0x40,
+    CcrH = 0x20,
+    CcrU = 0x10,
+    CcrN = 0x08,
+    CcrZ = 0x04,
+    CcrV = 0x02,
+    CcrC = 0x01,
+};
+
+// Size of the 24-bit address space. The image carries a few zero bytes of padding beyond it so
+// that a fetch or read at the very top never touches memory outside the allocation; nothing is
+// ever stored there.
+inline constexpr uint32_t kImageSize = 0x1000000;
+inline constexpr uint32_t kImagePadding = 16;
+
+// A millisecond clock of 32 bits that wraps, as the pacing expects. Tests replace it.
+using MillisecondClock = std::function<uint32_t()>;
+uint32_t SteadyMilliseconds();
+
+// The emulated H8/3048F: H8/300H CPU registers, the 16-Mbyte memory image with the on-chip
+// register block inside it, the address map of the MCU mode, the interrupt request queue and
+// the state of the emulated on-chip modules.
+class H83048F final : public H8GEN {
+  public:
+    explicit H83048F(double clockMHz);
+    ~H83048F();
+
+    void Reset() override;
+    void RunSlice(uint32_t milliseconds, bool singleStep) override;
+    void Step() override;
+    int32_t GetRunState() override { return RunState; }
+    int32_t GetStandbyFlag() override { return StandbyFlag; }
+    int32_t GetAddressSpaceSize() override { return int32_t(AddressMask + 1); }
+    uint8_t* GetMemoryImage() override { return Image.get(); }
+    bool SetClock(double megahertz) override;
+    double GetClock() override { return ClockMHz; }
+
+    // Reset for callers that already hold the core lock (the watchdog, from inside a slice).
+    void ResetLocked();
+
+    // --- Bus: every access of the emulated MPU goes through these. ---
+    uint8_t Read8(uint32_t address) const;
+    uint16_t Read16(uint32_t address) const;
+    uint32_t Read32(uint32_t address) const;
+    void Write8(uint32_t address, uint8_t value);
+    void Write16(uint32_t address, uint16_t value);
+    void Write32(uint32_t address, uint32_t value);
+    void FetchInstruction(uint32_t address);
+
+    // Image offset of the on-chip register with low address byte `low` in the current mode.
+    uint32_t IoAddress(uint8_t low) const { return (AddressMask & 0xFFFF00u) | low; }
+    uint8_t& IoByte(uint8_t low) { return Image[IoAddress(low)]; }
+    uint8_t IoByte(uint8_t low) const { return Image[IoAddress(low)]; }
+    uint16_t IoWord(uint8_t low) const {
+        return uint16_t(IoByte(low) << 8 | IoByte(uint8_t(low + 1)));
+    }
+    void SetIoWord(uint8_t low, uint16_t value) {
+        IoByte(low) = uint8_t(value >> 8);
+        IoByte(uint8_t(low + 1)) = uint8_t(value);
+    }
+
+    // --- Interrupts ---
+    bool RequestInterrupt(uint8_t vector) { return Interrupts.Request(vector); }
+    void AcceptInterrupt();
+
+    // Decodes the fetch buffer, executes one instruction and returns its cost in states. An
+    // undefined encoding changes nothing and costs the current slice budget.
+    uint32_t ExecuteInstruction();
+
+    // --- Fields ---
+    int32_t RunState = Resetting;
+    int32_t StandbyFlag = 0;
+    int32_t McuMode = 7;
+    double ClockMHz;
+    uint32_t TimeBase = 0;
+    bool MaximumSpeed = false;
+    uint32_t ER[8] = {};
+    uint32_t PC = 0;
+    uint8_t CCR = 0;
+
+    std::unique_ptr<uint8_t[]> Image;
+    uint32_t AddressMask = 0x0FFFFF;
+    uint32_t IoRegionStart = 0x0FFF1C;
+    uint32_t AreaIndexShift = 17;
+    bool InternalRomEnabled = true;
+    uint32_t SyscrAddress = 0x0FFFF2;
+
+    uint8_t Fetch[16] = {};
+    // Budget of the slice being run; the cost of an undefined instruction.
+    uint32_t SliceBudget = 0;
+
+    std::timed_mutex CoreLock;
+    InterruptQueue Interrupts;
+    MillisecondClock Milliseconds = SteadyMilliseconds;
+
+    // State of the on-chip modules beside their registers.
+    ModuleState Modules;
+    // Voltages of the analog inputs AN0 to AN7 in volts; nothing converts them.
+    double AnalogVoltages[8] = {};
+
+  private:
+    void ResetMpu();
+    void ConfigureAddressMap();
+    bool IsReadable(uint32_t maskedAddress) const;
+};
+
+// --- Bus, inline: it is on every instruction's path. ---
+
+inline bool H83048F::IsReadable(uint32_t a) const {
+    if (a >= IoRegionStart) return true;
+    uint32_t area = a >> AreaIndexShift;
+    if (area == 0) return InternalRomEnabled && a < 0x020000;
+    if (area == 7) {
+        uint32_t page = AddressMask & 0xFF0000;
+        return (Image[SyscrAddress] & 1) && a >= (page | 0xEF10) && a <= (page | 0xFF0F);
+    }
+    return false;
+}
+
+inline uint8_t H83048F::Read8(uint32_t address) const {
+    uint32_t a = address & AddressMask;
+    return IsReadable(a) ? Image[a] : 0;
+}
+
+inline uint16_t H83048F::Read16(uint32_t address) const {
+    uint32_t a = address & AddressMask;
+    if (!IsReadable(a)) return 0;
+    return uint16_t(Image[a] << 8 | Image[a + 1]);
+}
+
+inline uint32_t H83048F::Read32(uint32_t address) const {
+    uint32_t a = address & AddressMask;
+    if (!IsReadable(a)) return 0;
+    return uint32_t(Image[a]) << 24 | uint32_t(Image[a + 1]) << 16 | uint32_t(Image[a + 2]) << 8 |
+           Image[a + 3];
+}
+
+inline void H83048F::FetchInstruction(uint32_t address) {
+    uint32_t a = address & AddressMask;
+    // External space: the buffer keeps the previous bytes.
+    if (IsReadable(a)) std::memcpy(Fetch, &Image[a], 10);
+}
+
+#include "peripherals/io_registers.h"
+
+inline void H83048F::Write8(uint32_t address, uint8_t value) {
+    uint32_t a = address & AddressMask;
+    if (a >= IoRegionStart) {
+        uint32_t v = value;
+        DispatchIoWrite(*this, uint8_t(a), v);
+        value = uint8_t(v);
+    }
+    Image[a] = value;
+}
+
+inline void H83048F::Write16(uint32_t address, uint16_t value) {
+    uint32_t a = address & AddressMask;
+    uint32_t v = value;
+    if (a >= IoRegionStart) DispatchIoWrite(*this, uint8_t(a), v);
+    Image[a] = uint8_t(v >> 8);
+    if (a + 1 < kImageSize) Image[a + 1] = uint8_t(v);
+}
+
+inline void H83048F::Write32(uint32_t address, uint32_t value) {
+    uint32_t a = address & AddressMask;
+    if (a >= IoRegionStart) DispatchIoWrite(*this, uint8_t(a), value);
+    for (uint32_t i = 0; i < 4 && a + i < kImageSize; ++i)
+        Image[a + i] = uint8_t(value >> (24 - 8 * i));
+}
