@@ -15,13 +15,9 @@ struct ItuChannelState {
     bool irqA = false, irqB = false, irqOverflow = false;
     bool armedA = true, armedB = true;
 
-    // What a reset clears; the arming survives it.
-    void ClearDerived() {
-        bool a = armedA, b = armedB;
-        *this = ItuChannelState{};
-        armedA = a;
-        armedB = b;
-    }
+    // A reset clears everything, the compare-match arming included: as on the chip, the
+    // restarted program sees its first compare match without waiting for a counter clearing.
+    void ClearDerived() { *this = ItuChannelState{}; }
 };
 
 struct WatchdogState {
