@@ -111,6 +111,10 @@ class H83048F final : public H8GEN {
     InterruptQueue Interrupts;
     MillisecondClock Milliseconds = SteadyMilliseconds;
 
+    // Instructions and states executed since construction (for the benchmark and tools).
+    uint64_t InstructionCount = 0;
+    uint64_t StateCount = 0;
+
     // State of the on-chip modules beside their registers.
     ModuleState Modules;
     // Voltages of the analog inputs AN0 to AN7 in volts; nothing converts them.
@@ -165,7 +169,7 @@ inline void H83048F::Write8(uint32_t address, uint8_t value) {
     uint32_t a = address & AddressMask;
     if (a >= IoRegionStart) {
         uint32_t v = value;
-        DispatchIoWrite(*this, uint8_t(a), v);
+        DispatchIoWrite(*this, uint8_t(a), v, 1);
         value = uint8_t(v);
     }
     Image[a] = value;
@@ -174,14 +178,14 @@ inline void H83048F::Write8(uint32_t address, uint8_t value) {
 inline void H83048F::Write16(uint32_t address, uint16_t value) {
     uint32_t a = address & AddressMask;
     uint32_t v = value;
-    if (a >= IoRegionStart) DispatchIoWrite(*this, uint8_t(a), v);
+    if (a >= IoRegionStart) DispatchIoWrite(*this, uint8_t(a), v, 2);
     Image[a] = uint8_t(v >> 8);
     if (a + 1 < kImageSize) Image[a + 1] = uint8_t(v);
 }
 
 inline void H83048F::Write32(uint32_t address, uint32_t value) {
     uint32_t a = address & AddressMask;
-    if (a >= IoRegionStart) DispatchIoWrite(*this, uint8_t(a), value);
+    if (a >= IoRegionStart) DispatchIoWrite(*this, uint8_t(a), value, 4);
     for (uint32_t i = 0; i < 4 && a + i < kImageSize; ++i)
         Image[a + i] = uint8_t(value >> (24 - 8 * i));
 }

@@ -9,8 +9,9 @@ class H83048F;
 void ResetIoRegisters(H83048F& cpu, int mode);
 
 // The bus's write hook into the register block: called once per write at or above the I/O
-// region start, before the bytes are stored. A reaction may change the value.
-void DispatchIoWrite(H83048F& cpu, uint8_t lowByte, uint32_t& value);
+// region start, before the bytes are stored, with the access size in bytes (1, 2 or 4). A
+// reaction may change the value.
+void DispatchIoWrite(H83048F& cpu, uint8_t lowByte, uint32_t& value, int size = 1);
 
 // Hands elapsed phi states to the timer unit and then to the watchdog.
 void AdvanceTimers(H83048F& cpu, uint32_t states);

@@ -1,0 +1,75 @@
+// Construction, reset and the address map of the emulated H8/3048F.
+
+#include "core/h83048f.h"
+
+#include <chrono>
+
+uint32_t SteadyMilliseconds() {
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+H83048F::H83048F(double clockMHz)
+    : ClockMHz(clockMHz), Image(new uint8_t[kImageSize + kImagePadding]()) {
+    ResetMpu();
+}
+
+H83048F::~H83048F() = default;
+
+bool H83048F::SetClock(double megahertz) {
+    if (!(megahertz >= 1.0 && megahertz <= 16.0)) return false;
+    ClockMHz = megahertz;
+    return true;
+}
+
+void H83048F::Reset() {
+    std::lock_guard<std::timed_mutex> lock(CoreLock);
+    ResetLocked();
+}
+
+void H83048F::ResetLocked() {
+    RunState = Resetting;
+    ResetMpu();
+    RunState = Running;
+    TimeBase = Milliseconds();
+}
+
+// The address map by MCU mode: modes 1, 2, 5 and 7 see 1 Mbyte, modes 3, 4 and 6 16 Mbytes;
+// on-chip ROM is enabled in modes 5 to 7. A mode outside 1-7 keeps the previous map.
+void H83048F::ConfigureAddressMap() {
+    if (McuMode < 1 || McuMode > 7) return;
+    bool wide = McuMode == 3 || McuMode == 4 || McuMode == 6;
+    AddressMask = wide ? 0xFFFFFF : 0x0FFFFF;
+    IoRegionStart = wide ? 0xFFFF1C : 0x0FFF1C;
+    AreaIndexShift = wide ? 21 : 17;
+    InternalRomEnabled = McuMode >= 5;
+}
+
+void H83048F::ResetMpu() {
+    ConfigureAddressMap();
+    SyscrAddress = IoAddress(0xF2);
+    ResetIoRegisters(*this, McuMode);
+    for (ItuChannelState& channel : Modules.itu)
+        channel.ClearDerived();
+    Modules.watchdog = WatchdogState{};
+    for (double& v : AnalogVoltages)
+        v = 0.0;
+    PC = Read32(0);
+    CCR |= CcrI;
+    Interrupts.Clear();
+}
+
+// Takes the oldest queued request. A vector entry of 0 drops the request without exception
+// processing. Handlers never nest: the run loop only calls this while the MPU is Running.
+void H83048F::AcceptInterrupt() {
+    if (Interrupts.Empty()) return;
+    uint8_t vector = Interrupts.Head();
+    uint32_t entry = Read32(4u * vector);
+    if (entry != 0) {
+        ER[7] -= 4;
+        Write32(ER[7], uint32_t(CCR) << 24 | (PC & 0xFFFFFF));
+        RunState = HandlingException;
+        PC = entry & 0xFFFFFF;
+    }
+    Interrupts.PopHead();
+}

@@ -1,0 +1,274 @@
+#pragma once
+
+// Shared pieces of the instruction handlers: the handler type, register-field access, operand
+// extraction from the fetch buffer and the condition-code helpers.
+
+#include "core/h83048f.h"
+
+#include <cstdint>
+
+// A handler executes the instruction in the fetch buffer and returns its cost in states, or
+// kUndefined when the encoding is not one the MPU knows (nothing is changed then).
+using InstructionHandler = uint32_t (*)(H83048F& cpu);
+inline constexpr uint32_t kUndefined = 0xFFFFFFFFu;
+
+// --- Register fields: bit 3 picks the low byte (RnL) or the extended word (En). ---
+
+inline uint8_t GetR8(const H83048F& cpu, unsigned r) {
+    uint32_t v = cpu.ER[r & 7];
+    return (r & 8) ? uint8_t(v) : uint8_t(v >> 8);
+}
+inline void SetR8(H83048F& cpu, unsigned r, uint8_t x) {
+    uint32_t& v = cpu.ER[r & 7];
+    v = (r & 8) ? (v & ~0xFFu) | x : (v & ~0xFF00u) | uint32_t(x) << 8;
+}
+inline uint16_t GetR16(const H83048F& cpu, unsigned r) {
+    uint32_t v = cpu.ER[r & 7];
+    return (r & 8) ? uint16_t(v >> 16) : uint16_t(v);
+}
+inline void SetR16(H83048F& cpu, unsigned r, uint16_t x) {
+    uint32_t& v = cpu.ER[r & 7];
+    v = (r & 8) ? (v & 0xFFFFu) | uint32_t(x) << 16 : (v & 0xFFFF0000u) | x;
+}
+
+// --- Operand widths ---
+
+template <int Bits> struct Width;
+template <> struct Width<8> {
+    using T = uint8_t;
+    static constexpr uint32_t mask = 0xFF, msb = 0x80, half = 0xF, size = 1;
+};
+template <> struct Width<16> {
+    using T = uint16_t;
+    static constexpr uint32_t mask = 0xFFFF, msb = 0x8000, half = 0xFFF, size = 2;
+};
+template <> struct Width<32> {
+    using T = uint32_t;
+    static constexpr uint32_t mask = 0xFFFFFFFF, msb = 0x80000000, half = 0xFFFFFFF, size = 4;
+};
+
+template <int Bits> inline uint32_t GetReg(const H83048F& cpu, unsigned r) {
+    if constexpr (Bits == 8)
+        return GetR8(cpu, r);
+    else if constexpr (Bits == 16)
+        return GetR16(cpu, r);
+    else
+        return cpu.ER[r & 7];
+}
+template <int Bits> inline void SetReg(H83048F& cpu, unsigned r, uint32_t x) {
+    if constexpr (Bits == 8)
+        SetR8(cpu, r, uint8_t(x));
+    else if constexpr (Bits == 16)
+        SetR16(cpu, r, uint16_t(x));
+    else
+        cpu.ER[r & 7] = x;
+}
+template <int Bits> inline uint32_t ReadMem(const H83048F& cpu, uint32_t address) {
+    if constexpr (Bits == 8)
+        return cpu.Read8(address);
+    else if constexpr (Bits == 16)
+        return cpu.Read16(address);
+    else
+        return cpu.Read32(address);
+}
+template <int Bits> inline void WriteMem(H83048F& cpu, uint32_t address, uint32_t x) {
+    if constexpr (Bits == 8)
+        cpu.Write8(address, uint8_t(x));
+    else if constexpr (Bits == 16)
+        cpu.Write16(address, uint16_t(x));
+    else
+        cpu.Write32(address, x);
+}
+
+// --- Fetch-buffer fields ---
+
+inline uint32_t Imm16(const uint8_t* b, int i) {
+    return uint32_t(b[i]) << 8 | b[i + 1];
+}
+inline uint32_t Imm24(const uint8_t* b, int i) {
+    return uint32_t(b[i]) << 16 | uint32_t(b[i + 1]) << 8 | b[i + 2];
+}
+inline uint32_t Imm32(const uint8_t* b, int i) {
+    return uint32_t(b[i]) << 24 | Imm24(b, i + 1);
+}
+inline uint32_t SignExtend16(uint32_t x) {
+    return uint32_t(int32_t(int16_t(uint16_t(x))));
+}
+inline uint32_t SignExtend8(uint32_t x) {
+    return uint32_t(int32_t(int8_t(uint8_t(x))));
+}
+inline unsigned HighNibble(uint8_t x) {
+    return x >> 4;
+}
+inline unsigned LowNibble(uint8_t x) {
+    return x & 0xF;
+}
+// The address register of register-indirect forms sits in bits 6-4.
+inline unsigned AddressReg(uint8_t x) {
+    return (x >> 4) & 7;
+}
+
+// Effective addresses.
+inline uint32_t AbsoluteShort(uint32_t aa8) {
+    return 0xFFFF00u | aa8;
+}
+inline uint32_t Absolute16(uint32_t aa16) {
+    return SignExtend16(aa16) & 0xFFFFFF;
+}
+
+// --- Condition codes ---
+
+inline void SetCcr(H83048F& cpu, uint8_t mask, uint8_t values) {
+    cpu.CCR = uint8_t((cpu.CCR & ~mask) | values);
+}
+inline uint8_t Flag(bool on, uint8_t bit) {
+    return on ? bit : 0;
+}
+
+// N and Z from a result, V cleared; H and C keep their values.
+template <int Bits> inline void SetNZV0(H83048F& cpu, uint32_t r) {
+    r &= Width<Bits>::mask;
+    SetCcr(cpu, CcrN | CcrZ | CcrV, Flag(r & Width<Bits>::msb, CcrN) | Flag(r == 0, CcrZ));
+}
+
+// d + s + carry with H, N, Z, V, C. With keepZ (ADDX) Z is only ever cleared.
+template <int Bits>
+inline uint32_t AddWithFlags(H83048F& cpu, uint32_t d, uint32_t s, uint32_t carry,
+                             bool keepZ = false) {
+    using W = Width<Bits>;
+    uint64_t wide = uint64_t(d) + s + carry;
+    uint32_t r = uint32_t(wide) & W::mask;
+    bool h = (d & W::half) + (s & W::half) + carry > W::half;
+    bool v = ((d ^ r) & (s ^ r) & W::msb) != 0;
+    bool z = keepZ ? (r == 0 && (cpu.CCR & CcrZ)) : r == 0;
+    SetCcr(cpu, CcrH | CcrN | CcrZ | CcrV | CcrC,
+           Flag(h, CcrH) | Flag(r & W::msb, CcrN) | Flag(z, CcrZ) | Flag(v, CcrV) |
+               Flag(wide > W::mask, CcrC));
+    return r;
+}
+
+// d - s - borrow with H, N, Z, V, C. With keepZ (SUBX) Z is only ever cleared.
+template <int Bits>
+inline uint32_t SubWithFlags(H83048F& cpu, uint32_t d, uint32_t s, uint32_t borrow,
+                             bool keepZ = false) {
+    using W = Width<Bits>;
+    uint32_t r = (d - s - borrow) & W::mask;
+    bool h = (d & W::half) < (s & W::half) + borrow;
+    bool c = uint64_t(d) < uint64_t(s) + borrow;
+    bool v = ((d ^ s) & (d ^ r) & W::msb) != 0;
+    bool z = keepZ ? (r == 0 && (cpu.CCR & CcrZ)) : r == 0;
+    SetCcr(cpu, CcrH | CcrN | CcrZ | CcrV | CcrC,
+           Flag(h, CcrH) | Flag(r & W::msb, CcrN) | Flag(z, CcrZ) | Flag(v, CcrV) | Flag(c, CcrC));
+    return r;
+}
+
+// Advances PC past an instruction of `length` bytes and returns its cost.
+inline uint32_t Next(H83048F& cpu, uint32_t length, uint32_t cost) {
+    cpu.PC += length;
+    return cost;
+}
+
+// --- Handlers by first byte (the decode table lives in decode_table.cpp) ---
+
+// Data transfer
+uint32_t OpMovB_RR(H83048F&);
+uint32_t OpMovW_RR(H83048F&);
+uint32_t OpMovB_Abs8Load(H83048F&);
+uint32_t OpMovB_Abs8Store(H83048F&);
+uint32_t OpMovB_Imm(H83048F&);
+uint32_t OpMovB_Indirect(H83048F&);
+uint32_t OpMovW_Indirect(H83048F&);
+uint32_t OpMovB_Absolute(H83048F&);
+uint32_t OpMovW_Absolute(H83048F&);
+uint32_t OpMovB_PostIncPreDec(H83048F&);
+uint32_t OpMovW_PostIncPreDec(H83048F&);
+uint32_t OpMovB_Disp16(H83048F&);
+uint32_t OpMovW_Disp16(H83048F&);
+uint32_t OpMov_Disp24(H83048F&);
+uint32_t OpEepmov(H83048F&);
+uint32_t OpMovL_Memory(H83048F&); // 01 0x prefix
+
+// Arithmetic
+uint32_t OpAddB_RR(H83048F&);
+uint32_t OpAddW_RR(H83048F&);
+uint32_t OpIncB_AddL(H83048F&);
+uint32_t OpAddsInc(H83048F&);
+uint32_t OpAddx_RR(H83048F&);
+uint32_t OpDaa_MovL(H83048F&);
+uint32_t OpSubB_RR(H83048F&);
+uint32_t OpSubW_RR(H83048F&);
+uint32_t OpDecB_SubL(H83048F&);
+uint32_t OpSubsDec(H83048F&);
+uint32_t OpCmpB_RR(H83048F&);
+uint32_t OpCmpW_RR(H83048F&);
+uint32_t OpSubx_RR(H83048F&);
+uint32_t OpDas_CmpL(H83048F&);
+uint32_t OpAddB_Imm(H83048F&);
+uint32_t OpAddx_Imm(H83048F&);
+uint32_t OpCmpB_Imm(H83048F&);
+uint32_t OpSubx_Imm(H83048F&);
+uint32_t OpUnaryGroup(H83048F&); // 17: NOT, EXTU, NEG, EXTS
+uint32_t OpMulxuB(H83048F&);
+uint32_t OpDivxuB(H83048F&);
+uint32_t OpMulxuW(H83048F&);
+uint32_t OpDivxuW(H83048F&);
+uint32_t OpMulxs(H83048F&);      // 01 C0
+uint32_t OpDivxs(H83048F&);      // 01 D0
+uint32_t OpImm16Group(H83048F&); // 79
+uint32_t OpImm32Group(H83048F&); // 7A
+
+// Logic
+uint32_t OpOrB_RR(H83048F&);
+uint32_t OpXorB_RR(H83048F&);
+uint32_t OpAndB_RR(H83048F&);
+uint32_t OpOrW_RR(H83048F&);
+uint32_t OpXorW_RR(H83048F&);
+uint32_t OpAndW_RR(H83048F&);
+uint32_t OpOrB_Imm(H83048F&);
+uint32_t OpXorB_Imm(H83048F&);
+uint32_t OpAndB_Imm(H83048F&);
+uint32_t OpLogicL_RR(H83048F&); // 01 F0
+
+// Shifts and rotates
+uint32_t OpShift10(H83048F&);
+uint32_t OpShift11(H83048F&);
+uint32_t OpRotate12(H83048F&);
+uint32_t OpRotate13(H83048F&);
+
+// Bit manipulation
+uint32_t OpBitReg_Rn(H83048F&);       // 60-63
+uint32_t OpBitReg_StoreImm(H83048F&); // 67
+uint32_t OpBitReg_Imm(H83048F&);      // 70-73
+uint32_t OpBitReg_Logic(H83048F&);    // 74-77
+uint32_t OpBitMem_7C(H83048F&);
+uint32_t OpBitMem_7D(H83048F&);
+uint32_t OpBitMem_7E(H83048F&);
+uint32_t OpBitMem_7F(H83048F&);
+
+// Branches, system control, CCR transfers
+uint32_t OpNop(H83048F&);
+uint32_t OpPrefix01(H83048F&);
+uint32_t OpStcReg(H83048F&);
+uint32_t OpLdcReg(H83048F&);
+uint32_t OpOrc(H83048F&);
+uint32_t OpXorc(H83048F&);
+uint32_t OpAndc(H83048F&);
+uint32_t OpLdcImm(H83048F&);
+uint32_t OpCcrMemory(H83048F&); // 01 4x
+uint32_t OpSleep(H83048F&);
+uint32_t OpBcc8(H83048F&);
+uint32_t OpBcc16(H83048F&);
+uint32_t OpRts(H83048F&);
+uint32_t OpRte(H83048F&);
+uint32_t OpBsr8(H83048F&);
+uint32_t OpBsr16(H83048F&);
+uint32_t OpTrapa(H83048F&);
+uint32_t OpJmpReg(H83048F&);
+uint32_t OpJmpAbs(H83048F&);
+uint32_t OpJmpIndirect(H83048F&);
+uint32_t OpJsrReg(H83048F&);
+uint32_t OpJsrAbs(H83048F&);
+uint32_t OpJsrIndirect(H83048F&);
+uint32_t OpUndefined(H83048F&);
+
+extern const InstructionHandler kDecodeTable[256];
