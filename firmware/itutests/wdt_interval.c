@@ -4,8 +4,12 @@
 #include "results.h"
 #include "runtime/vectors.h"
 
-#define WDT_TCSR (*(volatile unsigned char*)0xFFFFA8UL)
-#define WDT_TCNT (*(volatile unsigned char*)0xFFFFA9UL)
+/* TCSR reads at H'FFA8 and TCNT at H'FFA9, but both are written as one word at H'FFA8 whose
+   high byte selects the register: H'A5 for TCSR, H'5A for TCNT. */
+#define WDT_TCSR_READ (*(volatile unsigned char*)0xFFFFA8UL)
+#define WDT_WRITE (*(volatile unsigned short*)0xFFFFA8UL)
+#define WDT_WRITE_TCSR(v) (WDT_WRITE = 0xA500 | (unsigned char)(v))
+#define WDT_WRITE_TCNT(v) (WDT_WRITE = 0x5A00 | (unsigned char)(v))
 
 #define TCSR_OVF 0x80
 #define TCSR_WT_IT 0x40 /* 1: watchdog-timer mode (reset), 0: interval-timer mode */
@@ -22,15 +26,15 @@ struct wdt_results {
 volatile struct wdt_results results RESULTS;
 
 void int_wovi(void) {
-    unsigned char tcsr = WDT_TCSR; /* OVF is cleared by writing 0 after reading it as 1 */
-    WDT_TCSR = tcsr & (unsigned char)~TCSR_OVF;
+    unsigned char tcsr = WDT_TCSR_READ; /* OVF clears when written 0 after being read as 1 */
+    WDT_WRITE_TCSR(tcsr & ~TCSR_OVF);
     results.overflows++;
 }
 
 int main(void) {
-    WDT_TCSR = TCSR_RESERVED | TCSR_CKS_4096; /* select the clock while stopped */
-    WDT_TCNT = 0;
-    WDT_TCSR = TCSR_RESERVED | TCSR_TME | TCSR_CKS_4096;
+    WDT_WRITE_TCSR(TCSR_RESERVED | TCSR_CKS_4096); /* select the clock while stopped */
+    WDT_WRITE_TCNT(0);
+    WDT_WRITE_TCSR(TCSR_RESERVED | TCSR_TME | TCSR_CKS_4096);
     enable_interrupts();
     results.ready = RESULTS_READY;
     return 0;
