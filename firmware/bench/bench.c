@@ -20,7 +20,8 @@ static u32 crc32(const u8* p, u16 n) {
     while (n--) {
         u16 bit;
         crc ^= *p++;
-        for (bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320UL & -(crc & 1));
+        for (bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320UL & -(crc & 1));
     }
     return ~crc;
 }
@@ -30,12 +31,15 @@ static void shell_sort(s32* v, u16 n) {
     for (gap = n / 2; gap > 0; gap /= 2)
         for (i = gap; i < n; ++i) {
             s32 x = v[i];
-            for (j = i; j >= gap && v[j - gap] > x; j -= gap) v[j] = v[j - gap];
+            for (j = i; j >= gap && v[j - gap] > x; j -= gap)
+                v[j] = v[j - gap];
             v[j] = x;
         }
 }
 
-static u16 fib(u16 n) { return n < 2 ? n : (u16)(fib(n - 1) + fib(n - 2)); }
+static u16 fib(u16 n) {
+    return n < 2 ? n : (u16)(fib(n - 1) + fib(n - 2));
+}
 
 static u32 mix(u32 seed) {
     u16 i;
@@ -56,7 +60,8 @@ int main(void) {
             seed = seed * 69069UL + 1;
             buffer[i] = (u8)(seed >> 24);
         }
-        for (i = 0; i < SORT_SIZE; ++i) keys[i] = (s32)(seed = seed * 69069UL + 1);
+        for (i = 0; i < SORT_SIZE; ++i)
+            keys[i] = (s32)(seed = seed * 69069UL + 1);
         shell_sort(keys, SORT_SIZE);
         checksum = crc32(buffer, BUFFER_SIZE) ^ (u32)keys[0] ^ fib(12) ^ mix(seed);
         rounds = rounds + 1;

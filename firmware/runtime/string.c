@@ -14,7 +14,8 @@ void* memcpy(void* dst, const void* src, size_t n) {
             n -= 2;
         }
     }
-    while (n--) *d++ = *s++;
+    while (n--)
+        *d++ = *s++;
     return dst;
 }
 
@@ -22,13 +23,15 @@ void* memmove(void* dst, const void* src, size_t n) {
     unsigned char* d = dst;
     const unsigned char* s = src;
     if (d <= s || d >= s + n) return memcpy(dst, src, n);
-    while (n--) d[n] = s[n];
+    while (n--)
+        d[n] = s[n];
     return dst;
 }
 
 void* memset(void* dst, int value, size_t n) {
     unsigned char* d = dst;
-    while (n--) *d++ = (unsigned char)value;
+    while (n--)
+        *d++ = (unsigned char)value;
     return dst;
 }
 

@@ -18,7 +18,7 @@ static void pairs8(s8 a, s8 b) {
     put(ua & ub);
     put(ua | ub);
     put(ua ^ ub);
-    put_flags(a < b, a <= b, a == b, a != b, ua < ub, ua >= ub, a > b, ua > ub);
+    put_flags(a<b, a <= b, a == b, a != b, ua<ub, ua >= ub, a> b, ua> ub);
     if (b != 0) {
         put((s8)(a / b));
         put((s8)(a % b));
@@ -43,7 +43,7 @@ static void pairs16(s16 a, s16 b) {
     put(ua & ub);
     put(ua | ub);
     put(ua ^ ub);
-    put_flags(a < b, a <= b, a == b, a != b, ua < ub, ua >= ub, a > b, ua > ub);
+    put_flags(a<b, a <= b, a == b, a != b, ua<ub, ua >= ub, a> b, ua> ub);
     if (b != 0) {
         if (!(a == -32767 - 1 && b == -1)) {
             put((s16)(a / b));
@@ -69,7 +69,7 @@ static void pairs32(s32 a, s32 b) {
     put(ua & ub);
     put(ua | ub);
     put(ua ^ ub);
-    put_flags(a < b, a <= b, a == b, a != b, ua < ub, ua >= ub, a > b, ua > ub);
+    put_flags(a<b, a <= b, a == b, a != b, ua<ub, ua >= ub, a> b, ua> ub);
     if (b != 0) {
         if (!(a == -0x7FFFFFFFL - 1 && b == -1)) {
             put(a / b);
@@ -88,9 +88,9 @@ static void pairs32(s32 a, s32 b) {
     put((s8)ua);
 }
 
-#define SHIFTS(n)                                                                              \
-    put(ua << n);                                                                              \
-    put(a >> n);                                                                               \
+#define SHIFTS(n)                                                                                  \
+    put(ua << n);                                                                                  \
+    put(a >> n);                                                                                   \
     put(ua >> n)
 
 static void constants32(s32 a) {
@@ -143,13 +143,16 @@ static void constants16(s16 a) {
 int main(void) {
     unsigned int i, j;
     for (i = 0; i < COUNT_OF(values8); ++i)
-        for (j = 0; j < COUNT_OF(values8); ++j) pairs8(values8[i], values8[j]);
+        for (j = 0; j < COUNT_OF(values8); ++j)
+            pairs8(values8[i], values8[j]);
     for (i = 0; i < COUNT_OF(values16); ++i) {
-        for (j = 0; j < COUNT_OF(values16); ++j) pairs16(values16[i], values16[j]);
+        for (j = 0; j < COUNT_OF(values16); ++j)
+            pairs16(values16[i], values16[j]);
         constants16(values16[i]);
     }
     for (i = 0; i < COUNT_OF(values32); ++i) {
-        for (j = 0; j < COUNT_OF(values32); ++j) pairs32(values32[i], values32[j]);
+        for (j = 0; j < COUNT_OF(values32); ++j)
+            pairs32(values32[i], values32[j]);
         constants32(values32[i]);
     }
     finish();

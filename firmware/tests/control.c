@@ -12,8 +12,10 @@ static u8 zeroed[64];
 static void startup(void) {
     unsigned int i;
     u32 sum = 0;
-    for (i = 0; i < COUNT_OF(initialised); ++i) put(initialised[i]);
-    for (i = 0; i < sizeof zeroed; ++i) sum += zeroed[i];
+    for (i = 0; i < COUNT_OF(initialised); ++i)
+        put(initialised[i]);
+    for (i = 0; i < sizeof zeroed; ++i)
+        sum += zeroed[i];
     put(sum);
 }
 
@@ -52,7 +54,9 @@ static void bit_fields(void) {
 }
 
 /* --- Recursion --- */
-static u16 fib(u16 n) { return n < 2 ? n : (u16)(fib(n - 1) + fib(n - 2)); }
+static u16 fib(u16 n) {
+    return n < 2 ? n : (u16)(fib(n - 1) + fib(n - 2));
+}
 
 static u16 ackermann(u16 m, u16 n) {
     if (m == 0) return n + 1;
@@ -60,14 +64,19 @@ static u16 ackermann(u16 m, u16 n) {
     return ackermann(m - 1, ackermann(m, n - 1));
 }
 
-static u32 gcd(u32 a, u32 b) { return b == 0 ? a : gcd(b, a % b); }
+static u32 gcd(u32 a, u32 b) {
+    return b == 0 ? a : gcd(b, a % b);
+}
 
-static s32 sum_digits(s32 v) { return v == 0 ? 0 : v % 10 + sum_digits(v / 10); }
+static s32 sum_digits(s32 v) {
+    return v == 0 ? 0 : v % 10 + sum_digits(v / 10);
+}
 
 static void recursion(void) {
     u16 n;
     unsigned int i;
-    for (n = 0; n <= 20; ++n) put(fib(n));
+    for (n = 0; n <= 20; ++n)
+        put(fib(n));
     put(ackermann(2, 3));
     put(ackermann(3, 3));
     for (i = 0; i + 1 < COUNT_OF(values32); ++i) {
@@ -92,7 +101,8 @@ static struct record make_record(s8 tag, s32 id) {
     r.id = id;
     r.pair[0] = (s16)id;
     r.pair[1] = (s16)(id >> 16);
-    for (i = 0; i < sizeof r.name; ++i) r.name[i] = (u8)(tag + i);
+    for (i = 0; i < sizeof r.name; ++i)
+        r.name[i] = (u8)(tag + i);
     r.total = 0;
     return r;
 }
@@ -100,7 +110,8 @@ static struct record make_record(s8 tag, s32 id) {
 static u32 weigh(struct record r) {
     unsigned int i;
     u32 w = (u32)r.id ^ (u32)(s32)r.tag;
-    for (i = 0; i < sizeof r.name; ++i) w = w * 31 + r.name[i];
+    for (i = 0; i < sizeof r.name; ++i)
+        w = w * 31 + r.name[i];
     return w + (u32)(s32)r.pair[0] + (u32)(s32)r.pair[1];
 }
 
@@ -110,7 +121,8 @@ static void put_record(const struct record* r) {
     put(r->id);
     put((s32)r->pair[0]);
     put((s32)r->pair[1]);
-    for (i = 0; i < sizeof r->name; ++i) put(r->name[i]);
+    for (i = 0; i < sizeof r->name; ++i)
+        put(r->name[i]);
     put(r->total);
 }
 
@@ -118,12 +130,14 @@ static void struct_copies(void) {
     struct record table[4];
     struct record copy;
     unsigned int i;
-    for (i = 0; i < 4; ++i) table[i] = make_record((s8)(i * 50 - 70), values32[i * 7]);
+    for (i = 0; i < 4; ++i)
+        table[i] = make_record((s8)(i * 50 - 70), values32[i * 7]);
     copy = table[2];
     table[2] = table[0];
     table[0] = copy;
     table[3].total = weigh(table[1]);
-    for (i = 0; i < 4; ++i) put_record(&table[i]);
+    for (i = 0; i < 4; ++i)
+        put_record(&table[i]);
     put(weigh(copy));
 }
 
@@ -161,29 +175,41 @@ static s16 sparse(s32 k) {
 static void switches(void) {
     u16 k;
     unsigned int i;
-    for (k = 0; k < 16; ++k) put((s32)dense(k));
+    for (k = 0; k < 16; ++k)
+        put((s32)dense(k));
     put((s32)dense(0xFFFF));
-    for (i = 0; i < COUNT_OF(values32); ++i) put((s32)sparse(values32[i]));
+    for (i = 0; i < COUNT_OF(values32); ++i)
+        put((s32)sparse(values32[i]));
 }
 
 /* --- Function pointers --- */
 typedef u32 (*operation)(u32, u32);
-static u32 op_add(u32 a, u32 b) { return a + b; }
-static u32 op_sub(u32 a, u32 b) { return a - b; }
-static u32 op_mul(u32 a, u32 b) { return a * b; }
-static u32 op_xor(u32 a, u32 b) { return a ^ b; }
+static u32 op_add(u32 a, u32 b) {
+    return a + b;
+}
+static u32 op_sub(u32 a, u32 b) {
+    return a - b;
+}
+static u32 op_mul(u32 a, u32 b) {
+    return a * b;
+}
+static u32 op_xor(u32 a, u32 b) {
+    return a ^ b;
+}
 static const operation operations[] = {op_add, op_sub, op_mul, op_xor};
 
 static u32 fold(const s32* v, unsigned int n, operation op) {
     u32 acc = (u32)v[0];
     unsigned int i;
-    for (i = 1; i < n; ++i) acc = op(acc, (u32)v[i]);
+    for (i = 1; i < n; ++i)
+        acc = op(acc, (u32)v[i]);
     return acc;
 }
 
 static void function_pointers(void) {
     unsigned int i;
-    for (i = 0; i < COUNT_OF(operations); ++i) put(fold(values32, COUNT_OF(values32), operations[i]));
+    for (i = 0; i < COUNT_OF(operations); ++i)
+        put(fold(values32, COUNT_OF(values32), operations[i]));
 }
 
 /* --- Sorting through pointers (insertion sort of signed words) --- */
@@ -191,7 +217,8 @@ static void sort16(s16* v, unsigned int n) {
     unsigned int i, j;
     for (i = 1; i < n; ++i) {
         s16 x = v[i];
-        for (j = i; j > 0 && v[j - 1] > x; --j) v[j] = v[j - 1];
+        for (j = i; j > 0 && v[j - 1] > x; --j)
+            v[j] = v[j - 1];
         v[j] = x;
     }
 }
@@ -201,7 +228,8 @@ static void sorting(void) {
     unsigned int i;
     memcpy(v, values16, sizeof v);
     sort16(v, COUNT_OF(values16));
-    for (i = 0; i < COUNT_OF(values16); ++i) put((s32)v[i]);
+    for (i = 0; i < COUNT_OF(values16); ++i)
+        put((s32)v[i]);
 }
 
 /* --- Trap: TRAPA #0 enters int_trap0 through the vector table and returns with RTE. --- */
@@ -215,7 +243,8 @@ void int_trap0(void) {
 
 static void trap(void) {
     unsigned int i;
-    for (i = 0; i < 5; ++i) __asm__ volatile("trapa #0");
+    for (i = 0; i < 5; ++i)
+        __asm__ volatile("trapa #0");
     put(traps);
     put(trap_marker);
 }

@@ -1,0 +1,79 @@
+// corvane-bench: runs a CPU-bound firmware in the emulated H8/3048F at maximum speed for about
+// three seconds of host time and reports the speed relative to a real 16 MHz chip.
+//
+//   corvane-bench [--seconds S] [ROM]      (ROM defaults to the built firmware/bench)
+
+#include "core/h83048f.h"
+#include "loader/srecord_loader.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr double kClockMHz = 16.0;
+
+int Usage() {
+    std::fprintf(stderr, "usage: corvane-bench [--seconds S] [ROM]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 3.0;
+    std::string rom = BENCH_MOT;
+    bool haveRom = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            seconds = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(seconds > 0.0 && seconds <= 600.0)) return Usage();
+        } else if (argv[i][0] != '-' && !haveRom) {
+            rom = argv[i];
+            haveRom = true;
+        } else {
+            return Usage();
+        }
+    }
+
+    auto mpu = std::make_unique<H83048F>(kClockMHz);
+    if (!LoadRomFile(rom.c_str(), mpu->GetMemoryImage())) {
+        std::fprintf(stderr, "corvane-bench: cannot load ROM file %s\n", rom.c_str());
+        return 2;
+    }
+    mpu->McuMode = 7;
+    mpu->MaximumSpeed = true;
+    mpu->Reset();
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const uint64_t startStates = mpu->StateCount;
+    const uint64_t startInstructions = mpu->InstructionCount;
+    uint64_t slices = 0;
+    double elapsed = 0.0;
+    do {
+        mpu->RunSlice(20, false);
+        ++slices;
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds);
+
+    const double states = double(mpu->StateCount - startStates);
+    const double instructions = double(mpu->InstructionCount - startInstructions);
+    // A stalled MPU spends a whole slice on one undefined instruction: no benchmark then.
+    if (instructions < double(slices) * 1000.0) {
+        std::fprintf(stderr, "corvane-bench: the MPU stalled at PC=%06X\n", mpu->PC & 0xFFFFFF);
+        return 1;
+    }
+    const double emulatedSeconds = states / (kClockMHz * 1e6);
+    std::printf("corvane-bench: %llu slices, %.3f s emulated in %.3f s, %.2f states/instruction\n",
+                static_cast<unsigned long long>(slices), emulatedSeconds, elapsed,
+                states / instructions);
+    std::printf("corvane-bench: %.1fx realtime at 16 MHz (%.1f Mstates/s, %.1f Minstr/s)\n",
+                emulatedSeconds / elapsed, states / elapsed / 1e6, instructions / elapsed / 1e6);
+    return 0;
+}

@@ -1,0 +1,61 @@
+// corvane-run: loads a ROM image into the emulated H8/3048F, resets it, runs it at maximum
+// speed and prints what was asked for (registers, memory).
+
+#include "core/h83048f.h"
+#include "loader/srecord_loader.h"
+#include "tools/corvane_run/run_options.h"
+#include "tools/corvane_run/runner.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void PrintRegisters(const H83048F& mpu) {
+    std::printf("ER0=%08X ER1=%08X ER2=%08X ER3=%08X ER4=%08X ER5=%08X ER6=%08X ER7=%08X "
+                "PC=%06X CCR=%02X\n",
+                mpu.ER[0], mpu.ER[1], mpu.ER[2], mpu.ER[3], mpu.ER[4], mpu.ER[5], mpu.ER[6],
+                mpu.ER[7], mpu.PC & 0xFFFFFF, mpu.CCR);
+}
+
+void PrintDump(const uint8_t* image, const DumpRange& range) {
+    for (uint32_t offset = 0; offset < range.length; offset += 16) {
+        std::printf("%06X:", range.address + offset);
+        for (uint32_t i = offset; i < range.length && i < offset + 16; ++i)
+            std::printf(" %02X", image[range.address + i]);
+        std::printf("\n");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    std::string error;
+    if (!ParseRunOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "corvane-run: %s\n%s", error.c_str(), RunUsage().c_str());
+        return 2;
+    }
+
+    auto mpu = std::make_unique<H83048F>(options.clockMHz);
+    if (!LoadRomFile(options.rom.c_str(), mpu->GetMemoryImage())) {
+        std::fprintf(stderr,
+                     "corvane-run: cannot load ROM file %s (missing, unreadable or not "
+                     "an S-record file)\n",
+                     options.rom.c_str());
+        return 2;
+    }
+    mpu->McuMode = options.mode;
+    mpu->MaximumSpeed = true;
+    mpu->Reset();
+
+    if (options.untilSleep)
+        RunUntilSleep(*mpu, options.milliseconds);
+    else
+        RunFor(*mpu, options.milliseconds);
+
+    if (options.regs) PrintRegisters(*mpu);
+    for (const DumpRange& range : options.dumps)
+        PrintDump(mpu->GetMemoryImage(), range);
+    return 0;
+}
