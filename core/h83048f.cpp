@@ -43,6 +43,8 @@ void H83048F::ConfigureAddressMap() {
     IoRegionStart = wide ? 0xFFFF1C : 0x0FFF1C;
     AreaIndexShift = wide ? 21 : 17;
     InternalRomEnabled = McuMode >= 5;
+    RomEnd = InternalRomEnabled ? 0x020000 : 0;
+    RamStart = (AddressMask & 0xFF0000) | 0xEF10;
 }
 
 void H83048F::ResetMpu() {
@@ -61,8 +63,7 @@ void H83048F::ResetMpu() {
 
 // Takes the oldest queued request. A vector entry of 0 drops the request without exception
 // processing. Handlers never nest: the run loop only calls this while the MPU is Running.
-void H83048F::AcceptInterrupt() {
-    if (Interrupts.Empty()) return;
+void H83048F::AcceptQueuedInterrupt() {
     uint8_t vector = Interrupts.Head();
     uint32_t entry = Read32(4u * vector);
     if (entry != 0) {

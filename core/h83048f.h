@@ -79,7 +79,9 @@ class H83048F final : public H8GEN {
 
     // --- Interrupts ---
     bool RequestInterrupt(uint8_t vector) { return Interrupts.Request(vector); }
-    void AcceptInterrupt();
+    void AcceptInterrupt() {
+        if (!Interrupts.Empty()) AcceptQueuedInterrupt();
+    }
 
     // Decodes the fetch buffer, executes one instruction and returns its cost in states. An
     // undefined encoding changes nothing and costs the current slice budget.
@@ -102,6 +104,10 @@ class H83048F final : public H8GEN {
     uint32_t AreaIndexShift = 17;
     bool InternalRomEnabled = true;
     uint32_t SyscrAddress = 0x0FFFF2;
+    // Derived from the map: end of the backed on-chip ROM (0 when disabled), start of the RAM.
+    uint32_t RomEnd = 0x020000;
+    uint32_t RamStart = 0x0FEF10;
+    static constexpr uint32_t kRamSize = 0x1000;
 
     uint8_t Fetch[16] = {};
     // Budget of the slice being run; the cost of an undefined instruction.
@@ -123,20 +129,18 @@ class H83048F final : public H8GEN {
   private:
     void ResetMpu();
     void ConfigureAddressMap();
+    void AcceptQueuedInterrupt();
     bool IsReadable(uint32_t maskedAddress) const;
 };
 
 // --- Bus, inline: it is on every instruction's path. ---
 
+// On-chip ROM, RAM while RAME is set, and the register block are backed; external space reads
+// as 0. Only the first byte's address decides.
 inline bool H83048F::IsReadable(uint32_t a) const {
-    if (a >= IoRegionStart) return true;
-    uint32_t area = a >> AreaIndexShift;
-    if (area == 0) return InternalRomEnabled && a < 0x020000;
-    if (area == 7) {
-        uint32_t page = AddressMask & 0xFF0000;
-        return (Image[SyscrAddress] & 1) && a >= (page | 0xEF10) && a <= (page | 0xFF0F);
-    }
-    return false;
+    if (a < RomEnd) return true;
+    if (a - RamStart < kRamSize) return Image[SyscrAddress] & 1;
+    return a >= IoRegionStart;
 }
 
 inline uint8_t H83048F::Read8(uint32_t address) const {

@@ -5,7 +5,9 @@
 
 #include "core/h83048f.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // A handler executes the instruction in the fetch buffer and returns its cost in states, or
 // kUndefined when the encoding is not one the MPU knows (nothing is changed then).
@@ -14,21 +16,30 @@ inline constexpr uint32_t kUndefined = 0xFFFFFFFFu;
 
 // --- Register fields: bit 3 picks the low byte (RnL) or the extended word (En). ---
 
+// The register file is kept as eight host words; on a little-endian host RnL is byte 0 of ERn,
+// RnH byte 1, Rn half-word 0 and En half-word 1, so a field is one indexed access.
+static_assert(std::endian::native == std::endian::little, "register views assume little-endian");
+
+inline unsigned ByteOffset(unsigned r) {
+    return (r & 7) * 4 + ((~r >> 3) & 1);
+}
+inline unsigned WordOffset(unsigned r) {
+    return (r & 7) * 4 + ((r >> 2) & 2);
+}
+
 inline uint8_t GetR8(const H83048F& cpu, unsigned r) {
-    uint32_t v = cpu.ER[r & 7];
-    return (r & 8) ? uint8_t(v) : uint8_t(v >> 8);
+    return reinterpret_cast<const uint8_t*>(cpu.ER)[ByteOffset(r)];
 }
 inline void SetR8(H83048F& cpu, unsigned r, uint8_t x) {
-    uint32_t& v = cpu.ER[r & 7];
-    v = (r & 8) ? (v & ~0xFFu) | x : (v & ~0xFF00u) | uint32_t(x) << 8;
+    reinterpret_cast<uint8_t*>(cpu.ER)[ByteOffset(r)] = x;
 }
 inline uint16_t GetR16(const H83048F& cpu, unsigned r) {
-    uint32_t v = cpu.ER[r & 7];
-    return (r & 8) ? uint16_t(v >> 16) : uint16_t(v);
+    uint16_t x;
+    std::memcpy(&x, reinterpret_cast<const uint8_t*>(cpu.ER) + WordOffset(r), 2);
+    return x;
 }
 inline void SetR16(H83048F& cpu, unsigned r, uint16_t x) {
-    uint32_t& v = cpu.ER[r & 7];
-    v = (r & 8) ? (v & 0xFFFFu) | uint32_t(x) << 16 : (v & 0xFFFF0000u) | x;
+    std::memcpy(reinterpret_cast<uint8_t*>(cpu.ER) + WordOffset(r), &x, 2);
 }
 
 // --- Operand widths ---

@@ -4,27 +4,45 @@
 
 namespace {
 
-// The sixteen branch conditions, by the condition nibble.
-bool ConditionHolds(uint8_t ccr, unsigned condition) {
-    bool c = ccr & CcrC, v = ccr & CcrV, z = ccr & CcrZ, n = ccr & CcrN;
-    switch (condition & 0xF) {
-    case 0x0: return true;         // BRA
-    case 0x1: return false;        // BRN
-    case 0x2: return !c && !z;     // BHI
-    case 0x3: return c || z;       // BLS
-    case 0x4: return !c;           // BCC
-    case 0x5: return c;            // BCS
-    case 0x6: return !z;           // BNE
-    case 0x7: return z;            // BEQ
-    case 0x8: return !v;           // BVC
-    case 0x9: return v;            // BVS
-    case 0xA: return !n;           // BPL
-    case 0xB: return n;            // BMI
-    case 0xC: return n == v;       // BGE
-    case 0xD: return n != v;       // BLT
-    case 0xE: return !z && n == v; // BGT
-    default: return z || n != v;   // BLE
+// The sixteen branch conditions by condition nibble: bit f of an entry tells whether the
+// condition holds for the flags N, Z, V, C packed as f = NZVC.
+constexpr uint16_t BuildCondition(unsigned condition) {
+    uint16_t table = 0;
+    for (unsigned f = 0; f < 16; ++f) {
+        bool n = f & 8, z = f & 4, v = f & 2, c = f & 1;
+        bool holds = false;
+        switch (condition) {
+        case 0x0: holds = true; break;         // BRA
+        case 0x1: holds = false; break;        // BRN
+        case 0x2: holds = !c && !z; break;     // BHI
+        case 0x3: holds = c || z; break;       // BLS
+        case 0x4: holds = !c; break;           // BCC
+        case 0x5: holds = c; break;            // BCS
+        case 0x6: holds = !z; break;           // BNE
+        case 0x7: holds = z; break;            // BEQ
+        case 0x8: holds = !v; break;           // BVC
+        case 0x9: holds = v; break;            // BVS
+        case 0xA: holds = !n; break;           // BPL
+        case 0xB: holds = n; break;            // BMI
+        case 0xC: holds = n == v; break;       // BGE
+        case 0xD: holds = n != v; break;       // BLT
+        case 0xE: holds = !z && n == v; break; // BGT
+        default: holds = z || n != v; break;   // BLE
+        }
+        if (holds) table |= uint16_t(1u << f);
     }
+    return table;
+}
+
+constexpr uint16_t kConditions[16] = {
+    BuildCondition(0),  BuildCondition(1),  BuildCondition(2),  BuildCondition(3),
+    BuildCondition(4),  BuildCondition(5),  BuildCondition(6),  BuildCondition(7),
+    BuildCondition(8),  BuildCondition(9),  BuildCondition(10), BuildCondition(11),
+    BuildCondition(12), BuildCondition(13), BuildCondition(14), BuildCondition(15),
+};
+
+bool ConditionHolds(uint8_t ccr, unsigned condition) {
+    return (kConditions[condition & 0xF] >> (ccr & 0xF)) & 1;
 }
 
 void PushLong(H83048F& cpu, uint32_t value) {
