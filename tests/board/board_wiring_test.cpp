@@ -88,12 +88,13 @@ TEST_F(BoardWiringTest, ResetKeepsLedsAndRestoresSwitchInputs) {
     board.SetTactSwitch(1, true);
     board.Reset();
     EXPECT_TRUE(board.LedLit(0));
-    // P5DR is 0 after the reset, so writing 0 to P5.0 changes no output bit: LED 1 stays lit.
+    // P5.0 reads 0 after the reset, so writing 0 to it changes no output bit: LED 1 stays lit.
     SetDdr(kPort5, 0x03);
     WriteDr(kPort5, 0x00);
     EXPECT_TRUE(board.LedLit(0));
-    EXPECT_EQ(Dr(kPort2) & ~cpu.IoByte(kPortRegisters[kPort2].ddr), 0x7E & ~cpu.IoByte(0xC1));
-    EXPECT_EQ(Dr(kPort4) & 0xF0 & ~cpu.IoByte(0xC5), 0xF0 & ~cpu.IoByte(0xC5));
+    // Mode 7 resets P2DDR and P4DDR to inputs: the DIP poles and the released switches show.
+    EXPECT_EQ(Dr(kPort2), 0x7E);
+    EXPECT_EQ(Dr(kPort4), 0xF0);
 }
 
 TEST_F(BoardWiringTest, Port3WritesReachTheLcdOnTheFallingEdgeOfE) {
