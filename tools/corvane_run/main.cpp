@@ -1,6 +1,7 @@
 // corvane-run: loads a ROM image into the emulated H8/3048F, resets it, runs it at maximum
 // speed and prints what was asked for (registers, memory).
 
+#include "board/board_devices.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
@@ -27,6 +28,15 @@ void PrintDump(const uint8_t* image, const DumpRange& range) {
     }
 }
 
+void PrintLcd(const Sc1602Controller& lcd) {
+    for (int line = 0; line < 2; ++line)
+        std::printf("lcd%d: |%s|\n", line + 1, LcdLineText(lcd, line).c_str());
+}
+
+void PrintLeds(const BoardDevices& board) {
+    std::printf("leds: %d%d\n", board.LedLit(0) ? 1 : 0, board.LedLit(1) ? 1 : 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -47,15 +57,21 @@ int main(int argc, char** argv) {
     }
     mpu->McuMode = options.mode;
     mpu->MaximumSpeed = true;
+    // The board as Corvane starts it: the LCD and LEDs on their ports, then the MPU's reset,
+    // then the switches released and the DIP switch all OFF.
+    BoardDevices board(*mpu);
     mpu->Reset();
+    board.StartUp();
 
     if (options.untilSleep)
         RunUntilSleep(*mpu, options.milliseconds);
     else
-        RunFor(*mpu, options.milliseconds);
+        RunWithSwitches(*mpu, board, options.milliseconds, options.switchEvents);
 
     if (options.regs) PrintRegisters(*mpu);
     for (const DumpRange& range : options.dumps)
         PrintDump(mpu->GetMemoryImage(), range);
+    if (options.lcd) PrintLcd(board.Lcd());
+    if (options.leds) PrintLeds(board);
     return 0;
 }

@@ -69,6 +69,49 @@ bool SetRegs(const char*, RunOptions& o) {
     return true;
 }
 
+bool SetLcd(const char*, RunOptions& o) {
+    o.lcd = true;
+    return true;
+}
+
+bool SetLeds(const char*, RunOptions& o) {
+    o.leds = true;
+    return true;
+}
+
+// SW@T1-T2: tact switch 1 to 4 held from T1 to T2 ms, T1 < T2.
+bool ParsePress(const char* text, RunOptions& o) {
+    const char* at = std::strchr(text, '@');
+    const char* dash = at ? std::strchr(at, '-') : nullptr;
+    if (!dash) return false;
+    uint64_t sw, from, to;
+    if (!ParseUnsigned(std::string(text, at).c_str(), 10, 4, sw) || sw < 1) return false;
+    if (!ParseUnsigned(std::string(at + 1, dash).c_str(), 10, UINT32_MAX, from)) return false;
+    if (!ParseUnsigned(dash + 1, 10, UINT32_MAX, to) || to <= from) return false;
+    o.switchEvents.push_back({uint32_t(from), SwitchEvent::Press, int(sw - 1), 0});
+    o.switchEvents.push_back({uint32_t(to), SwitchEvent::Release, int(sw - 1), 0});
+    return true;
+}
+
+// POLES@T: the DIP switch's ON poles as digits 1 to 8, each at most once, or 0 for none.
+bool ParseDip(const char* text, RunOptions& o) {
+    const char* at = std::strchr(text, '@');
+    if (!at || at == text) return false;
+    uint8_t poles = 0;
+    if (std::string(text, at) != "0") {
+        for (const char* p = text; p != at; ++p) {
+            if (*p < '1' || *p > '8') return false;
+            uint8_t bit = uint8_t(1u << (*p - '1'));
+            if (poles & bit) return false;
+            poles |= bit;
+        }
+    }
+    uint64_t when;
+    if (!ParseUnsigned(at + 1, 10, UINT32_MAX, when)) return false;
+    o.switchEvents.push_back({uint32_t(when), SwitchEvent::Dip, 0, poles});
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -85,6 +128,11 @@ const OptionSpec kOptions[] = {
     {"--regs", nullptr, "print the CPU registers", SetRegs},
     {"--dump", "ADDR:LEN", "print LEN bytes of memory from hexadecimal ADDR (repeatable)",
      ParseDump},
+    {"--lcd", nullptr, "print the two visible LCD lines", SetLcd},
+    {"--leds", nullptr, "print the LEDs, 1 for lit", SetLeds},
+    {"--press", "SW@T1-T2", "hold tact switch SW (1-4) from T1 to T2 ms (repeatable)", ParsePress},
+    {"--dip", "POLES@T", "set the DIP switch's ON poles (e.g. 18, 0 for none) at T ms (repeatable)",
+     ParseDip},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -137,6 +185,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     }
     if (!haveRom) {
         error = "no ROM file given";
+        return false;
+    }
+    if (options.untilSleep && !options.switchEvents.empty()) {
+        error = "--press and --dip run in slices and cannot be combined with --until-sleep";
         return false;
     }
     return true;

@@ -10,6 +10,14 @@ struct DumpRange {
     uint32_t length;
 };
 
+// A change of the board's switches at a moment of emulated time.
+struct SwitchEvent {
+    uint32_t atMs;
+    enum Kind { Press, Release, Dip } kind;
+    int tactSwitch; // 0 to 3 for switches 1 to 4 (Press, Release)
+    uint8_t dip;    // bit i set for pole i + 1 ON (Dip)
+};
+
 // What corvane-run was asked to do.
 struct RunOptions {
     int mode = 7;
@@ -18,6 +26,9 @@ struct RunOptions {
     bool untilSleep = false;
     bool regs = false;
     std::vector<DumpRange> dumps;
+    bool lcd = false;
+    bool leds = false;
+    std::vector<SwitchEvent> switchEvents; // in command-line order
     std::string rom;
 };
 

@@ -1,5 +1,6 @@
 #include "tools/corvane_run/runner.h"
 
+#include "board/board_devices.h"
 #include "core/h83048f.h"
 
 #include <algorithm>
@@ -42,4 +43,27 @@ bool RunUntilSleep(H83048F& mpu, uint32_t milliseconds) {
         if (mpu.StateCount == before) return false; // not running at all
     }
     return false;
+}
+
+void RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
+                     const std::vector<SwitchEvent>& events) {
+    std::vector<SwitchEvent> due = events;
+    std::stable_sort(due.begin(), due.end(),
+                     [](const SwitchEvent& a, const SwitchEvent& b) { return a.atMs < b.atMs; });
+    size_t next = 0;
+    uint32_t now = 0;
+    for (;;) {
+        for (; next < due.size() && due[next].atMs <= now; ++next) {
+            const SwitchEvent& e = due[next];
+            if (e.kind == SwitchEvent::Dip)
+                board.SetDipSwitch(e.dip);
+            else
+                board.SetTactSwitch(e.tactSwitch, e.kind == SwitchEvent::Press);
+        }
+        if (now >= milliseconds) break;
+        uint32_t end = now + std::min(milliseconds - now, kSliceMs);
+        if (next < due.size()) end = std::min(end, due[next].atMs);
+        mpu.RunSlice(end - now, false);
+        now = end;
+    }
 }

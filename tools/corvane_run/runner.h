@@ -1,7 +1,11 @@
 #pragma once
 
-#include <cstdint>
+#include "tools/corvane_run/run_options.h"
 
+#include <cstdint>
+#include <vector>
+
+class BoardDevices;
 class H83048F;
 
 // Runs the MPU for `milliseconds` of emulated time in RunSlice(20, false) calls (a shorter
@@ -11,3 +15,9 @@ void RunFor(H83048F& mpu, uint32_t milliseconds);
 // Executes instruction by instruction until a SLEEP instruction has executed or `milliseconds`
 // of emulated time (in states at the core's clock) have passed. Returns whether SLEEP ran.
 bool RunUntilSleep(H83048F& mpu, uint32_t milliseconds);
+
+// Runs like RunFor and applies the switch events between slices: a slice ends early at the
+// next event's moment, so each change takes effect at the emulated time asked for. Events due
+// at the same moment are applied in command-line order.
+void RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
+                     const std::vector<SwitchEvent>& events);
