@@ -9,7 +9,7 @@
 // notification reports: parity 0 none, 1 odd, 2 even; stop bits 0 one, 2 two.
 struct SerialFormat {
     uint32_t bitRate = 9600;
-    uint8_t dataBits = 8;  // 5 to 8
+    uint8_t dataBits = 8; // 5 to 8
     uint8_t parity = 0;
     uint8_t stopBits = 0;
 };
@@ -28,7 +28,7 @@ class SerialDevice {
     static constexpr const char* kPseudoTerminalName = "pty";
 
     SerialDevice();
-    ~SerialDevice();  // closes the port
+    ~SerialDevice(); // closes the port
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
 
@@ -57,9 +57,9 @@ class SerialDevice {
     const std::string& Path() const { return path_; }
 
     enum class ReadResult {
-        Data,     // at least one byte was read
-        Stopped,  // RequestStop() was called (before or during the wait)
-        Error,    // the port failed; the caller may retry later
+        Data,    // at least one byte was read
+        Stopped, // RequestStop() was called (before or during the wait)
+        Error,   // the port failed; the caller may retry later
     };
     // Waits, without time limit, until bytes arrive or a stop is requested, then reads up to
     // `capacity` bytes into `buffer` and sets `count`. A pseudo-terminal whose peer has not
@@ -84,7 +84,7 @@ class SerialDevice {
     bool PeerConnected() const;
 
     int fd_ = -1;
-    int stopFd_ = -1;  // eventfd, readable while a stop is requested
+    int stopFd_ = -1; // eventfd, readable while a stop is requested
     bool pseudoTerminal_ = false;
     std::string path_;
     std::atomic<bool> stopRequested_{false};
