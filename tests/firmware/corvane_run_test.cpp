@@ -1,0 +1,181 @@
+// corvane-run: its option table, and the program end to end on a firmware that sleeps.
+
+#include "core/h83048f.h"
+#include "loader/srecord_loader.h"
+#include "tools/corvane_run/run_options.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+bool Parse(std::vector<std::string> args, RunOptions& options, std::string& error) {
+    args.insert(args.begin(), "corvane-run");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return ParseRunOptions(int(args.size()), argv.data(), options, error);
+}
+
+TEST(CorvaneRunOptions, DefaultsAndEveryOption) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"rom.mot"}, o, error)) << error;
+    EXPECT_EQ(o.mode, 7);
+    EXPECT_EQ(o.clockMHz, 16.0);
+    EXPECT_EQ(o.milliseconds, 1000u);
+    EXPECT_FALSE(o.untilSleep);
+    EXPECT_FALSE(o.regs);
+    EXPECT_TRUE(o.dumps.empty());
+
+    RunOptions p;
+    ASSERT_TRUE(Parse({"--mode", "5", "--clock=2.5", "--ms", "0", "--until-sleep", "--regs",
+                       "--dump", "FEF10:32", "--dump=0x0:1", "rom.mot"},
+                      p, error))
+        << error;
+    EXPECT_EQ(p.mode, 5);
+    EXPECT_EQ(p.clockMHz, 2.5);
+    EXPECT_EQ(p.milliseconds, 0u);
+    EXPECT_TRUE(p.untilSleep);
+    EXPECT_TRUE(p.regs);
+    ASSERT_EQ(p.dumps.size(), 2u);
+    EXPECT_EQ(p.dumps[0].address, 0x0FEF10u);
+    EXPECT_EQ(p.dumps[0].length, 32u);
+    EXPECT_EQ(p.dumps[1].address, 0u);
+    EXPECT_EQ(p.rom, "rom.mot");
+}
+
+TEST(CorvaneRunOptions, RefusesBadCommandLines) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"a.mot", "b.mot"},
+        {"--bogus", "a.mot"},
+        {"--mode", "0", "a.mot"},
+        {"--mode", "8", "a.mot"},
+        {"--mode", "7x", "a.mot"},
+        {"--mode"},
+        {"--clock", "0.99", "a.mot"},
+        {"--clock", "16.01", "a.mot"},
+        {"--clock", "fast", "a.mot"},
+        {"--ms", "-1", "a.mot"},
+        {"--ms", "4294967296", "a.mot"},
+        {"--ms", "", "a.mot"},
+        {"--dump", "FEF10", "a.mot"},
+        {"--dump", "G0:1", "a.mot"},
+        {"--dump", "FEF10:x", "a.mot"},
+        {"--dump", "FFFFFF:2", "a.mot"},
+        {"--dump", "1000000:0", "a.mot"},
+        {"--regs=1", "a.mot"},
+    };
+    for (const auto& args : cases) {
+        RunOptions o;
+        std::string error;
+        std::string line;
+        for (const std::string& a : args)
+            line += a + " ";
+        EXPECT_FALSE(Parse(args, o, error)) << line;
+        EXPECT_FALSE(error.empty()) << line;
+    }
+}
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs corvane-run with `args`, its output and error output captured in files.
+ProcessResult RunCorvaneRun(std::vector<std::string> args) {
+    args.insert(args.begin(), CORVANE_RUN);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::string base = testing::TempDir() + "corvane_run_" + std::to_string(getpid());
+    std::string outPath = base + ".out", errPath = base + ".err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    ProcessResult result;
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    std::remove(outPath.c_str());
+    std::remove(errPath.c_str());
+    return result;
+}
+
+TEST(CorvaneRun, StopsAfterSleepAndPrintsRegistersAndMemory) {
+    ProcessResult r = RunCorvaneRun(
+        {"--until-sleep", "--regs", "--dump", "FEF10:20", "--dump", "0:2", TEST_SLEEP_MARKER_MOT});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::smatch m;
+    std::regex expected("ER0=([0-9A-F]{8}) ER1=[0-9A-F]{8} ER2=[0-9A-F]{8} ER3=[0-9A-F]{8} "
+                        "ER4=[0-9A-F]{8} ER5=[0-9A-F]{8} ER6=[0-9A-F]{8} ER7=([0-9A-F]{8}) "
+                        "PC=([0-9A-F]{6}) CCR=[0-9A-F]{2}\n"
+                        "0FEF10: 12 34 56 78 CA FE F0 0D 00 00 00 01 80 00 00 00\n"
+                        "0FEF20: 00 00 00 00\n"
+                        "000000: 00 00\n");
+    ASSERT_TRUE(std::regex_match(r.out, m, expected)) << r.out;
+    EXPECT_EQ(m[1], "00000000") << "main returned 0 in R0";
+    EXPECT_EQ(m[2], "000FFF10") << "the stack is balanced again after main";
+
+    // PC stands right after the SLEEP that ended the run.
+    uint32_t pc = std::stoul(m[3], nullptr, 16);
+    auto image = std::make_unique<uint8_t[]>(kImageSize);
+    ASSERT_TRUE(LoadRomFile(TEST_SLEEP_MARKER_MOT, image.get()));
+    ASSERT_GE(pc, 2u);
+    EXPECT_EQ(image[pc - 2], 0x01);
+    EXPECT_EQ(image[pc - 1] & 0xF0, 0x80);
+}
+
+TEST(CorvaneRun, BadOptionGivesUsageAndExitCode2) {
+    ProcessResult r = RunCorvaneRun({"--clock", "20", TEST_SLEEP_MARKER_MOT});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage: corvane-run"), std::string::npos) << r.err;
+}
+
+TEST(CorvaneRun, UnloadableRomIsReportedWithExitCode2) {
+    std::string path = testing::TempDir() + "corvane_run_missing.mot";
+    ProcessResult r = RunCorvaneRun({"--regs", path});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("cannot load ROM file " + path), std::string::npos) << r.err;
+}
+
+} // namespace
