@@ -1,0 +1,77 @@
+// The character generator bitmap that the build makes from the table: layout and glyphs.
+
+#include "glyph_rows.h"
+#include "resources/corvane_resources.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage CharacterGenerator() {
+    InitCorvaneResources();
+    return QImage(corvane_resources::kCharacterGenerator).convertToFormat(QImage::Format_RGB32);
+}
+
+bool DotAt(const QImage& generator, int code, int row, int column) {
+    const QRgb pixel = generator.pixel(5 * (code >> 4) + column, 10 * (code & 0xF) + row);
+    return qGray(pixel) < 128;
+}
+
+struct GlyphCase {
+    int code;
+    GlyphRows rows;
+};
+
+// Samples from each region of ROM code A00, as the datasheet draws them.
+const GlyphCase kGlyphs[] = {
+    {0x41, {".###.", "#...#", "#...#", "#...#", "#####", "#...#", "#...#"}},
+    {0x5C, {"#...#", ".#.#.", "#####", "..#..", "#####", "..#..", "..#.."}}, // yen
+    {0x7E, {".....", "..#..", "...#.", "#####", "...#.", "..#..", "....."}}, // right arrow
+    {0x7F, {".....", "..#..", ".#...", "#####", ".#...", "..#..", "....."}}, // left arrow
+    {0xB1, {"#####", "....#", "..#.#", "..##.", "..#..", "..#..", ".#..."}}, // katakana a
+    {0xDF, {"###..", "#.#..", "###..", ".....", ".....", ".....", "....."}}, // handakuten
+    // 5 x 10 glyphs with descenders.
+    {0xE7,
+     {".....", ".....", ".####", "#...#", "#...#", "#...#", ".####", "....#", "....#", ".###."}},
+    {0xF0,
+     {".....", ".....", "#.##.", "##..#", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {0xFF,
+     {"#####", "#####", "#####", "#####", "#####", "#####", "#####", "#####", "#####", "#####"}},
+};
+
+TEST(CharacterGenerator, IsTheSixteenBySixteenCellBitmap) {
+    const QImage generator = CharacterGenerator();
+    ASSERT_FALSE(generator.isNull());
+    EXPECT_EQ(generator.size(), QSize(80, 160));
+}
+
+TEST(CharacterGenerator, GlyphsFollowRomCodeA00) {
+    const QImage generator = CharacterGenerator();
+    ASSERT_FALSE(generator.isNull());
+    for (const GlyphCase& glyph : kGlyphs) {
+        for (int row = 0; row < 10; ++row)
+            for (int column = 0; column < 5; ++column)
+                EXPECT_EQ(DotAt(generator, glyph.code, row, column),
+                          GlyphDot(glyph.rows, row, column))
+                    << "code 0x" << std::hex << glyph.code << std::dec << " row " << row
+                    << " column " << column;
+    }
+}
+
+TEST(CharacterGenerator, BlankCodesAndFiveByEightGlyphsLeaveTheLowerRowsDark) {
+    const QImage generator = CharacterGenerator();
+    ASSERT_FALSE(generator.isNull());
+    for (int code = 0; code < 256; ++code) {
+        const bool blank = code <= 0x20 || (code >= 0x80 && code <= 0xA0) || code == 0xFE;
+        const bool tall = code >= 0xE0;
+        for (int row = 0; row < 10; ++row) {
+            if (!blank && (row < 7 || tall)) continue;
+            for (int column = 0; column < 5; ++column)
+                EXPECT_FALSE(DotAt(generator, code, row, column))
+                    << "code 0x" << std::hex << code << std::dec << " row " << row;
+        }
+    }
+}
+
+} // namespace
