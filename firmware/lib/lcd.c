@@ -5,7 +5,8 @@
 #define LCD_E 0x20
 #define LCD_RS 0x10
 
-/* Roughly 3 us per count at 16 MHz; the emulated module needs no waiting at all. */
+/* About 28 states per count, 1.75 us at 16 MHz: the module has no busy flag that the MPU could
+ * read, so the driver waits out each instruction. */
 static void lcd_wait(unsigned int count)
 {
     volatile unsigned int i;
@@ -27,14 +28,14 @@ static void lcd_byte(unsigned char rs, unsigned char byte)
 {
     lcd_nibble(rs, (unsigned char)(byte >> 4));
     lcd_nibble(rs, byte);
-    lcd_wait(15); /* 40 us */
+    lcd_wait(25); /* 40 us */
 }
 
 void lcd_command(unsigned char command)
 {
     lcd_byte(0, command);
     if (command < 0x04)
-        lcd_wait(600); /* clear and home take 1.52 ms */
+        lcd_wait(900); /* clear and home take 1.52 ms */
 }
 
 void lcd_data(unsigned char data)
@@ -46,15 +47,15 @@ void lcd_init(unsigned char function_set)
 {
     P3DDR = 0x3F;
     P3DR = 0;
-    lcd_wait(6000); /* more than 15 ms after power-on */
+    lcd_wait(9000); /* more than 15 ms after power-on */
     lcd_nibble(0, 3);
-    lcd_wait(1500); /* 4.1 ms */
+    lcd_wait(2400); /* 4.1 ms */
     lcd_nibble(0, 3);
-    lcd_wait(40); /* 100 us */
+    lcd_wait(60); /* 100 us */
     lcd_nibble(0, 3);
-    lcd_wait(40);
+    lcd_wait(60);
     lcd_nibble(0, 2); /* 4-bit interface from here on */
-    lcd_wait(40);
+    lcd_wait(25);
     lcd_command(function_set);
     lcd_command(0x08 | LCD_DISPLAY_ON);
     lcd_command(0x06);

@@ -62,6 +62,22 @@ TEST_F(BoardWiringTest, StartUpReleasesSwitchesAndTurnsDipOff) {
     EXPECT_EQ(Dr(kPort2), 0xFE);
 }
 
+TEST_F(BoardWiringTest, WithoutRestoreEachSwitchRewritesOnlyItsOwnBit) {
+    // A reset that the frame does not see (the watchdog's) leaves the inputs at their reset
+    // value 0, as if every switch were pressed and every pole ON.
+    BoardDevices board(cpu);
+    board.StartUp();
+    board.SetDipSwitch(0x01);
+    cpu.Reset();
+    EXPECT_EQ(Dr(kPort4), 0x00);
+    board.SetTactSwitch(1, true);
+    board.SetTactSwitch(1, false);
+    EXPECT_EQ(Dr(kPort4), 0x20);
+    EXPECT_EQ(Dr(kPort2), 0x00);
+    board.SetDipSwitch(0x03);
+    EXPECT_EQ(Dr(kPort2), 0xFC); // the DIP switch rewrites all eight poles
+}
+
 TEST_F(BoardWiringTest, LedsFollowOnlyChangedOutputBits) {
     BoardDevices board(cpu);
     SetDdr(kPort5, 0x03);
