@@ -82,8 +82,8 @@ class Sc1602Controller {
     // The cell that the cursor occupies, if the cursor is on and falls in a visible column.
     // Drawn only while the display is on.
     bool CursorCell(int& line, int& column) const;
-    // The dot pattern of a user character's row, for codes 0x00..0x0F; other codes come from
-    // the character generator.
+    // Codes 0x00..0x0F show the user characters (k and k + 8 alike); every other code comes
+    // from the character generator.
     static bool IsUserCharacter(uint8_t code) { return code < 16; }
 
   private:
