@@ -1,9 +1,13 @@
 // Run control: how a slice of real time becomes executed instructions, paced against the
 // millisecond clock, with elapsed states handed to the timer modules in batches.
 
+#include "core/decode_table.h"
 #include "core/ops.h"
 
 namespace {
+
+constexpr uint8_t kRte = 0x56;
+constexpr uint32_t kTimerBatch = 1000;
 
 // States in a span of milliseconds, truncated; a span too long for 32 bits saturates.
 uint32_t StatesFor(uint32_t ms, double statesPerMs) {
@@ -25,12 +29,23 @@ void H83048F::Step() {
 void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     if (RunState != Running && RunState != HandlingException) return;
     const double statesPerMs = ClockMHz * 1000.0;
-    uint32_t budget = uint32_t(milliseconds / 1000.0 * ClockMHz * 1000000.0);
+    const uint32_t budget = uint32_t(milliseconds / 1000.0 * ClockMHz * 1000000.0);
 
     std::lock_guard<std::timed_mutex> lock(CoreLock);
     SliceBudget = budget;
 
-    if (!singleStep && !MaximumSpeed) {
+    if (singleStep) {
+        // One instruction, a chance for a pending interrupt, then the timers get its states.
+        FetchInstruction(PC);
+        uint32_t cost = ExecuteInstruction();
+        if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
+        AdvanceTimers(*this, cost);
+        ++InstructionCount;
+        StateCount += cost;
+        return;
+    }
+
+    if (!MaximumSpeed) {
         uint32_t now = Milliseconds();
         if (TimeBase > now) return;
         // Real time by which this slice starts late goes to the timers, not to the CPU.
@@ -39,28 +54,47 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         TimeBase = now > 0xFFFFFFFFu - milliseconds ? 0 : now + milliseconds;
     }
 
-    uint32_t total = 0, pending = 0;
+    // The loop is threaded: every handler's block ends in its own dispatch jump. The common case
+    // (no timer batch due, no request queued, budget not spent) goes straight to the next
+    // instruction; everything else takes the checkpoint below.
+    uint32_t total = 0;    // states executed in this call
+    uint32_t advanced = 0; // part of total already handed to the timers
     uint64_t instructions = 0;
-    for (;;) {
-        FetchInstruction(PC);
-        bool wasRte = Fetch[0] == 0x56;
-        uint32_t cost = ExecuteInstruction();
-        ++instructions;
-        total += cost;
-        pending += cost;
-        if (!singleStep && pending >= 1000) {
-            AdvanceTimers(*this, pending);
-            pending = 0;
-        }
-        if (!wasRte && RunState == Running) AcceptInterrupt();
-        if (singleStep) {
-            AdvanceTimers(*this, cost);
-            pending = 0;
-            break;
-        }
-        if (total >= budget) break;
+
+#define H8_LABEL_ADDRESS(byte, handler) &&op_##byte,
+    static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
+#undef H8_LABEL_ADDRESS
+
+    FetchInstruction(PC);
+    goto* kLabels[Fetch[0]];
+
+#define H8_HANDLER_BLOCK(byte, handler)                                                            \
+    op_##byte : {                                                                                  \
+        uint32_t cost = handler(*this);                                                            \
+        total += cost == kUndefined ? budget : cost;                                               \
+        ++instructions;                                                                            \
+        if (total - advanced >= kTimerBatch || total >= budget || !Interrupts.Empty())             \
+            goto checkpoint;                                                                       \
+        FetchInstruction(PC);                                                                      \
+        goto* kLabels[Fetch[0]];                                                                   \
     }
-    if (pending > 0) AdvanceTimers(*this, pending);
+    H8_DECODE_TABLE(H8_HANDLER_BLOCK)
+#undef H8_HANDLER_BLOCK
+
+checkpoint:
+    // Timers get elapsed states in batches of at least 1000.
+    if (total - advanced >= kTimerBatch) {
+        AdvanceTimers(*this, total - advanced);
+        advanced = total;
+    }
+    // No interrupt is accepted right after RTE, nor while a handler runs.
+    if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
+    if (total < budget) {
+        FetchInstruction(PC);
+        goto* kLabels[Fetch[0]];
+    }
+
+    if (total != advanced) AdvanceTimers(*this, total - advanced);
     InstructionCount += instructions;
     StateCount += total;
 }
