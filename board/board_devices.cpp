@@ -8,6 +8,11 @@ BoardDevices::BoardDevices(H83048F& cpu) : cpu_(cpu) {
     SetPortCallback(cpu, kPort5, &BoardDevices::Port5Written, this);
 }
 
+BoardDevices::~BoardDevices() {
+    SetPortCallback(cpu_, kPort3, nullptr, nullptr);
+    SetPortCallback(cpu_, kPort5, nullptr, nullptr);
+}
+
 void BoardDevices::Port3Written(uint8_t value, uint8_t, uint8_t, void* context) {
     DriveLcdFromPort3(static_cast<BoardDevices*>(context)->lcd_, value);
 }

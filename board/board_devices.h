@@ -13,6 +13,8 @@ class BoardDevices {
   public:
     // Registers the port-3 and port-5 notifications in `cpu`. The board must outlive that use.
     explicit BoardDevices(H83048F& cpu);
+    // Takes the notifications back, so the MPU never calls into a board that is gone.
+    ~BoardDevices();
     BoardDevices(const BoardDevices&) = delete;
     BoardDevices& operator=(const BoardDevices&) = delete;
 

@@ -113,6 +113,16 @@ TEST_F(BoardWiringTest, ResetKeepsLedsAndRestoresSwitchInputs) {
     EXPECT_EQ(Dr(kPort4), 0xF0);
 }
 
+TEST_F(BoardWiringTest, ABoardThatIsGoneIsNoLongerCalled) {
+    {
+        BoardDevices board(cpu);
+        SetDdr(kPort5, 0x03);
+    }
+    WriteDr(kPort5, 0x03); // would reach the destroyed board's LEDs
+    EXPECT_EQ(cpu.Modules.portCallbacks[kPort5].function, nullptr);
+    EXPECT_EQ(cpu.Modules.portCallbacks[kPort3].function, nullptr);
+}
+
 TEST_F(BoardWiringTest, Port3WritesReachTheLcdOnTheFallingEdgeOfE) {
     BoardDevices board(cpu);
     SetDdr(kPort3, 0x3F);
