@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPoint>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class H83048F;
+class QWidget;
+
+// The three debug windows as the main frame drives them. Each window class derives from
+// QWidget and from its interface here; the object is the window, so deleting it closes it.
+// The windows hide instead of closing when the user closes them.
+
+// The register window: a snapshot of ER0 to ER7, CCR and PC, reloaded by the frame after
+// Stop, Step, Reset and the window toggles.
+class RegisterWindow {
+  public:
+    virtual ~RegisterWindow() = default;
+    virtual QWidget* Window() = 0;
+    // Copies ER0 to ER7, CCR and PC from the core into the snapshot and repaints.
+    virtual void LoadSnapshot(const H83048F& cpu) = 0;
+};
+
+// The port window: two text lines per port, fed as the ports change. Rows are numbered by
+// port index (0 to 10 for ports 1 to 9, A, B); updates of rows not in use are ignored.
+class PortWindow {
+  public:
+    virtual ~PortWindow() = default;
+    virtual QWidget* Window() = 0;
+    virtual void SetRow(int portIndex, uint8_t direction, uint8_t data) = 0;
+    virtual void SetRowData(int portIndex, uint8_t data) = 0;
+};
+
+// The memory window: a hex dump read straight from the core's memory image on every paint.
+class MemoryWindow {
+  public:
+    virtual ~MemoryWindow() = default;
+    virtual QWidget* Window() = 0;
+    // Repaints the dump view.
+    virtual void RefreshView() = 0;
+};
+
+// Factories, one per window. Each creates its window hidden, at `position` (top-left of the
+// outer frame), sized as the window sizes itself, and returns null when the window cannot be
+// created. `owner` is the main frame: the register and port windows are tool windows owned by
+// it; the memory window has no owner.
+std::unique_ptr<RegisterWindow> CreateRegisterWindow(QWidget* owner, QPoint position);
+// `ports`: the port numbers (1 for port 1 ... 11 for port B) that get a row.
+std::unique_ptr<PortWindow> CreatePortWindow(QWidget* owner, QPoint position,
+                                             const std::vector<int>& ports);
+// The memory window covers the address space the core has now and reads its image.
+std::unique_ptr<MemoryWindow> CreateMemoryWindow(H83048F& cpu, QPoint position);
