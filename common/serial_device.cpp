@@ -149,8 +149,7 @@ SerialDevice::ReadResult SerialDevice::Read(uint8_t* buffer, size_t capacity, si
         }
         // No peer on the pseudo-terminal: the master reports a hang-up until one opens the
         // slave. Sleep on the stop event instead of spinning on that hang-up.
-        pollfd stop{stopFd_, POLLIN, 0};
-        poll(&stop, stopFd_ >= 0 ? 1 : 0, kPeerPollMs);
+        WaitForStop(kPeerPollMs);
     }
 }
 
@@ -160,6 +159,14 @@ void SerialDevice::RequestStop() {
         uint64_t one = 1;
         [[maybe_unused]] ssize_t n = write(stopFd_, &one, sizeof one);
     }
+}
+
+bool SerialDevice::WaitForStop(int timeoutMs) {
+    if (!StopRequested()) {
+        pollfd stop{stopFd_, POLLIN, 0};
+        poll(&stop, stopFd_ >= 0 ? 1 : 0, timeoutMs);
+    }
+    return StopRequested();
 }
 
 void SerialDevice::ClearStop() {

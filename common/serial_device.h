@@ -72,6 +72,8 @@ class SerialDevice {
     void RequestStop();
     void ClearStop();
     bool StopRequested() const { return stopRequested_.load(); }
+    // Sleeps until a stop is requested or `timeoutMs` pass; returns StopRequested().
+    bool WaitForStop(int timeoutMs);
 
     // Writes all `count` bytes, waiting up to `timeoutMs` in total for the port to take them.
     // True when all were written. On a pseudo-terminal without a connected peer the bytes are

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "common/serial_device.h"
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+class H83048F;
+
+// How the application wants one SCI channel bridged to a host serial port.
+struct SerialBridgeSettings {
+    uint8_t enable = 0;      // 1: the channel is bridged
+    int8_t channel = 0;      // 0 or 1
+    uint8_t virtualPort = 0; // reserved; a record with it set is refused
+    char portName[260] = {}; // NUL-terminated: a device name (ttyUSB0), a path, or "pty"
+};
+
+// The line configuration in force on a channel's host port; all zero while it is closed.
+// Parity: 0 none, 1 odd, 2 even. StopBits: 0 one, 2 two.
+struct HostPortConfig {
+    uint32_t BaudRate = 0;
+    uint8_t ByteSize = 0;
+    uint8_t Parity = 0;
+    uint8_t StopBits = 0;
+    bool operator==(const HostPortConfig&) const = default;
+};
+
+// Told each time a channel's host port is opened (its configuration) or closed (all zero).
+// `portName` is the settings' name, or for a pseudo-terminal the slave path that a peer opens.
+using SerialModeCallback = void (*)(uint8_t channel, const HostPortConfig& config,
+                                    const char* portName, void* context);
+
+// The host line that the emulated program asks for with SMR and BRR at the given clock: the
+// bit rate the SCI would run at, mapped to the nearest of the rates from 110 to 38400 bit/s
+// (a tie goes to the lower), and the frame format of SMR.
+HostPortConfig HostPortConfigFor(uint8_t smr, uint8_t brr, double clockMHz);
+
+// The host side of both SCI channels: per channel the settings, the open host port, a reader
+// thread that queues received bytes and hands them to the SCI, and the queue itself.
+//
+// Threads and locks: everything but the readers runs on the emulation thread. A reader takes
+// the core lock only to hand bytes to the SCI, waiting for it together with its stop request,
+// so stopping a reader while holding the core lock cannot deadlock. Each queue has its own lock,
+// always taken after the core lock, never before it.
+class SerialBridge {
+  public:
+    explicit SerialBridge(H83048F& cpu);
+    // Stops both readers and closes the host ports, without notification.
+    ~SerialBridge();
+    SerialBridge(const SerialBridge&) = delete;
+    SerialBridge& operator=(const SerialBridge&) = delete;
+
+    bool Configure(const SerialBridgeSettings& settings);
+    void Reconfigure(int channel);
+    bool Send(int channel, uint8_t byte);
+    std::optional<uint8_t> TakeReceived(int channel);
+    void SetModeCallback(SerialModeCallback callback, void* context);
+
+    bool Enabled(int channel) const { return channels_[channel].settings.enable != 0; }
+    const SerialBridgeSettings& Settings(int channel) const { return channels_[channel].settings; }
+    const HostPortConfig& Config(int channel) const { return channels_[channel].config; }
+    bool IsOpen(int channel) const { return channels_[channel].open; }
+    bool ReaderRunning(int channel) const { return channels_[channel].reader.joinable(); }
+    // The opened device's path or the pseudo-terminal's slave path; empty when closed.
+    const std::string& PortPath(int channel) const { return channels_[channel].device.Path(); }
+    size_t QueuedBytes(int channel);
+
+    // A host write that the port does not take within this time is given up; the byte is lost.
+    static constexpr int kSendTimeoutMs = 10000;
+    // A reader whose port failed tries again after this pause.
+    static constexpr int kRetryPauseMs = 1000;
+
+  private:
+    struct Channel {
+        SerialBridgeSettings settings;
+        HostPortConfig config;
+        SerialDevice device;
+        bool open = false;
+        std::thread reader;
+        std::mutex queueLock;
+        std::deque<uint8_t> queue;
+    };
+
+    bool OpenHostPort(int channel, const HostPortConfig& config);
+    void CloseHostPort(int channel, bool keepPseudoTerminal = false);
+    void StopReader(int channel);
+    void StartReader(int channel);
+    void ReaderMain(int channel);
+    bool DeliverQueued(int channel);
+    void Append(int channel, const uint8_t* bytes, size_t count);
+    void Report(int channel);
+
+    H83048F& cpu_;
+    Channel channels_[2];
+    SerialModeCallback callback_ = nullptr;
+    void* callbackContext_ = nullptr;
+};
+
+// Applies one channel's settings: refuses (false) a channel other than 0 or 1 and a record
+// with virtualPort set; otherwise stores it and opens the host port (enable set) or stops the
+// reader and closes the port (enable clear). True also when the port fails to open.
+bool ConfigureSerialBridge(H83048F& cpu, const SerialBridgeSettings& settings);
+
+// Reopens the channel's host port with the line that SMR and BRR now ask for. A pseudo-terminal
+// stays the same one. Reports the closed and then the new configuration.
+void ReconfigureHostPort(H83048F& cpu, int channel);
+
+// Sends one byte to the channel's host port; false when it is closed or the byte was not taken
+// within kSendTimeoutMs.
+bool SendHostByte(H83048F& cpu, int channel, uint8_t byte);
+
+// Removes and returns the oldest received byte of the channel, if any.
+std::optional<uint8_t> TakeReceivedByte(H83048F& cpu, int channel);
+
+void SetSerialModeCallback(H83048F& cpu, SerialModeCallback callback, void* context);
