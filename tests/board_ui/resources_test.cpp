@@ -1,4 +1,5 @@
-// The character generator bitmap that the build makes from the table: layout and glyphs.
+// The compiled-in resources: every picture at the size the board's layout needs, and the
+// character generator bitmap that the build makes from the table, with its layout and glyphs.
 
 #include "glyph_rows.h"
 #include "resources/corvane_resources.h"
@@ -39,6 +40,26 @@ const GlyphCase kGlyphs[] = {
     {0xFF,
      {"#####", "#####", "#####", "#####", "#####", "#####", "#####", "#####", "#####", "#####"}},
 };
+
+TEST(Pictures, HaveTheSizesTheBoardLayoutNeeds) {
+    using namespace corvane_resources;
+    InitCorvaneResources();
+    const struct {
+        const char* path;
+        QSize size;
+    } pictures[] = {
+        {kBoard, {604, 317}},    {kLcdModule, {478, 172}}, {kDipSwitchBody, {118, 52}},
+        {kDipKnobOn, {9, 23}},   {kDipKnobOff, {9, 23}},   {kLedLit, {34, 34}},
+        {kLedUnlit, {34, 34}},   {kToolbar, {144, 15}},    {kAppIcon[0], {16, 16}},
+        {kAppIcon[1], {32, 32}}, {kAppIcon[2], {64, 64}},
+    };
+    for (const auto& picture : pictures)
+        EXPECT_EQ(QImage(picture.path).size(), picture.size) << picture.path;
+    for (int kind = 0; kind < 4; ++kind) {
+        EXPECT_EQ(QImage(kTactSwitchReleased[kind]).size(), QSize(35, 37));
+        EXPECT_EQ(QImage(kTactSwitchPressed[kind]).size(), QSize(35, 37));
+    }
+}
 
 TEST(CharacterGenerator, IsTheSixteenBySixteenCellBitmap) {
     const QImage generator = CharacterGenerator();
