@@ -2,12 +2,15 @@
 // for a known span of emulated time, and what their interrupt handlers counted is read back from
 // their results area at the start of RAM.
 
+#include "board/board_devices.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
+#include "tools/corvane_run/runner.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -18,12 +21,16 @@ constexpr uint16_t kReady = 0x5AA5;
 // 20 ms slices, as the run loop does, without real-time pacing.
 class TimerFirmware : public ::testing::Test {
   protected:
-    void Run(const char* name, uint32_t milliseconds, double clockMHz = 16.0) {
+    void Load(const char* name, double clockMHz) {
         std::string path = std::string(FIRMWARE_DIR) + "/" + name + "/" + name + ".mot";
         ASSERT_TRUE(LoadRomFile(path.c_str(), cpu.GetMemoryImage())) << path;
         ASSERT_TRUE(cpu.SetClock(clockMHz));
-        cpu.MaximumSpeed = true;
         cpu.Reset();
+    }
+
+    void Run(const char* name, uint32_t milliseconds, double clockMHz = 16.0) {
+        cpu.MaximumSpeed = true;
+        Load(name, clockMHz);
         for (uint32_t t = 0; t < milliseconds; t += 20)
             cpu.RunSlice(20, false);
         ASSERT_EQ(cpu.Read16(kResults), kReady) << name << " did not finish its set-up";
@@ -108,6 +115,64 @@ TEST_F(TimerFirmware, WatchdogIntervalModeInterruptsWithoutReset) {
 TEST_F(TimerFirmware, WatchdogOverflowsScaleWithTheClock) {
     Run("wdt_interval", 2000, 4.0); // 8,000,000 states: 7 overflows
     EXPECT_EQ(Result32(4), 7u);
+}
+
+// Real-time pacing as corvane-run --realtime does it, on a simulated wall clock: the core's
+// millisecond clock reads `wall`, sleeping moves it on, and each read of the clock may cost
+// host time (a slow host).
+class PacedTimerFirmware : public TimerFirmware {
+  protected:
+    void RunPaced(const char* name, uint32_t milliseconds, uint32_t msPerClockRead) {
+        cpu.Milliseconds = [this, msPerClockRead] {
+            uint32_t t = wall;
+            wall += msPerClockRead;
+            return t;
+        };
+        cpu.MaximumSpeed = false;
+        Load(name, 16.0);
+        BoardDevices board(cpu);
+        uint32_t start = wall;
+        RunWithSwitches(cpu, board, milliseconds, {}, true, [this](uint32_t ms) {
+            sleeps.push_back(ms);
+            wall += ms;
+        });
+        wallElapsed = wall - start;
+        ASSERT_EQ(cpu.Read16(kResults), kReady);
+    }
+
+    uint32_t wall = 5000;
+    uint32_t wallElapsed = 0;
+    std::vector<uint32_t> sleeps;
+};
+
+TEST_F(PacedTimerFirmware, FastHostSleepsBeforeEachSliceAndKeepsPace) {
+    RunPaced("itu_periodic", 1000, 0);
+    // Every executed slice is preceded by a 20 ms sleep; the pass right after it finds the
+    // slice not yet due and runs nothing.
+    EXPECT_EQ(sleeps, std::vector<uint32_t>(50, 20));
+    EXPECT_EQ(wallElapsed, 1000u);
+    EXPECT_GE(cpu.StateCount, 16000000u);
+    EXPECT_LT(cpu.StateCount, 16000000u + 50 * 100);
+    // The first slice starts 20 ms after the reset: the timers get that too.
+    EXPECT_GE(Result32(4), 975u);
+    EXPECT_LE(Result32(4), 1020u);
+}
+
+TEST_F(PacedTimerFirmware, SlowHostGivesTheLostTimeToTheTimersOnly) {
+    // Each pass reads the clock twice (the loop and the core), 15 ms apart: 30 ms per 20 ms
+    // slice, so the host never sleeps and falls 10 ms behind per slice.
+    RunPaced("itu_counter", 1000, 15);
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_GE(wallElapsed, 1490u);
+    // The CPU still executes 1000 ms worth of states...
+    EXPECT_GE(cpu.StateCount, 16000000u);
+    EXPECT_LT(cpu.StateCount, 16000000u + 50 * 100);
+    // ...while channel 2 counts the wall clock's 1500 ms: each lost 10 ms reaches it in one
+    // advance, so an overflow every 32.77 ms plus at most 10 ms of dropped surplus. At maximum
+    // speed the same second gives 30.
+    uint32_t overflows = Result32(8);
+    EXPECT_GE(overflows, wallElapsed * 1000 / 42768);
+    EXPECT_LE(overflows, wallElapsed * 1000 / 32767);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // corvane-run: loads a ROM image into the emulated H8/3048F, resets it, runs it at maximum
-// speed and prints what was asked for (registers, memory).
+// speed (or paced against the wall clock) and prints what was asked for (registers, memory).
 
 #include "board/board_devices.h"
 #include "core/h83048f.h"
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     mpu->McuMode = options.mode;
-    mpu->MaximumSpeed = true;
+    mpu->MaximumSpeed = !options.realtime;
     // The board as Corvane starts it: the LCD and LEDs on their ports, then the MPU's reset,
     // then the switches released and the DIP switch all OFF.
     BoardDevices board(*mpu);
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     if (options.untilSleep)
         RunUntilSleep(*mpu, options.milliseconds);
     else
-        RunWithSwitches(*mpu, board, options.milliseconds, options.switchEvents);
+        RunWithSwitches(*mpu, board, options.milliseconds, options.switchEvents, options.realtime);
 
     if (options.regs) PrintRegisters(*mpu);
     for (const DumpRange& range : options.dumps)

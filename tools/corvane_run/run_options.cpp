@@ -69,6 +69,11 @@ bool SetRegs(const char*, RunOptions& o) {
     return true;
 }
 
+bool SetRealtime(const char*, RunOptions& o) {
+    o.realtime = true;
+    return true;
+}
+
 bool SetLcd(const char*, RunOptions& o) {
     o.lcd = true;
     return true;
@@ -125,6 +130,8 @@ const OptionSpec kOptions[] = {
     {"--clock", "MHZ", "clock in MHz, 1 to 16 (default 16)", ParseClock},
     {"--ms", "N", "emulated milliseconds to run (default 1000)", ParseMilliseconds},
     {"--until-sleep", nullptr, "stop right after the first SLEEP instruction", SetUntilSleep},
+    {"--realtime", nullptr, "pace 20 ms slices against the wall clock as Corvane does",
+     SetRealtime},
     {"--regs", nullptr, "print the CPU registers", SetRegs},
     {"--dump", "ADDR:LEN", "print LEN bytes of memory from hexadecimal ADDR (repeatable)",
      ParseDump},
@@ -189,6 +196,10 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     }
     if (options.untilSleep && !options.switchEvents.empty()) {
         error = "--press and --dip run in slices and cannot be combined with --until-sleep";
+        return false;
+    }
+    if (options.untilSleep && options.realtime) {
+        error = "--realtime paces slices and cannot be combined with --until-sleep";
         return false;
     }
     return true;

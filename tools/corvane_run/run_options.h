@@ -24,6 +24,7 @@ struct RunOptions {
     double clockMHz = 16.0;
     uint32_t milliseconds = 1000;
     bool untilSleep = false;
+    bool realtime = false; // pace against the wall clock instead of maximum speed
     bool regs = false;
     std::vector<DumpRange> dumps;
     bool lcd = false;

@@ -4,6 +4,8 @@
 #include "core/h83048f.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -14,7 +16,25 @@ bool IsSleepAt(const H83048F& mpu, uint32_t pc) {
     return mpu.Read8(pc) == 0x01 && (mpu.Read8(pc + 1) & 0xF0) == 0x80;
 }
 
+// One running pass of Corvane's run loop. `last` is the clock reading of the previous pass.
+// Returns whether the slice executed.
+bool PacedPass(H83048F& mpu, uint32_t sliceMs, uint32_t& last, const SleepFunction& sleep) {
+    uint32_t now = mpu.Milliseconds();
+    if (now < last + kSliceMs) {
+        uint32_t wait = last + kSliceMs - now;
+        if (wait > 10) sleep(wait);
+    }
+    uint64_t before = mpu.StateCount;
+    mpu.RunSlice(sliceMs, false);
+    last = now; // the reading taken before any sleep
+    return mpu.StateCount != before;
+}
+
 } // namespace
+
+void SleepMilliseconds(uint32_t milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 void RunFor(H83048F& mpu, uint32_t milliseconds) {
     while (milliseconds > 0) {
@@ -46,12 +66,14 @@ bool RunUntilSleep(H83048F& mpu, uint32_t milliseconds) {
 }
 
 void RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
-                     const std::vector<SwitchEvent>& events) {
+                     const std::vector<SwitchEvent>& events, bool realtime,
+                     const SleepFunction& sleep) {
     std::vector<SwitchEvent> due = events;
     std::stable_sort(due.begin(), due.end(),
                      [](const SwitchEvent& a, const SwitchEvent& b) { return a.atMs < b.atMs; });
     size_t next = 0;
     uint32_t now = 0;
+    uint32_t last = mpu.Milliseconds();
     for (;;) {
         for (; next < due.size() && due[next].atMs <= now; ++next) {
             const SwitchEvent& e = due[next];
@@ -63,7 +85,13 @@ void RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
         if (now >= milliseconds) break;
         uint32_t end = now + std::min(milliseconds - now, kSliceMs);
         if (next < due.size()) end = std::min(end, due[next].atMs);
-        mpu.RunSlice(end - now, false);
+        if (!realtime) {
+            mpu.RunSlice(end - now, false);
+        } else if (!PacedPass(mpu, end - now, last, sleep)) {
+            // Not due yet, or the MPU is not running (then no pass ever executes).
+            if (mpu.GetRunState() != Running && mpu.GetRunState() != HandlingException) break;
+            continue;
+        }
         now = end;
     }
 }

@@ -3,6 +3,7 @@
 #include "tools/corvane_run/run_options.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class BoardDevices;
@@ -19,5 +20,14 @@ bool RunUntilSleep(H83048F& mpu, uint32_t milliseconds);
 // Runs like RunFor and applies the switch events between slices: a slice ends early at the
 // next event's moment, so each change takes effect at the emulated time asked for. Events due
 // at the same moment are applied in command-line order.
+//
+// With `realtime` set, each slice is a pass of Corvane's run loop: the pass reads the core's
+// millisecond clock, sleeps through `sleep` only when more than 10 ms remain until 20 ms after
+// the previous pass's reading, and calls RunSlice, which the core paces against that clock (a
+// call before the slice is due executes nothing and is repeated). The core's maximum-speed
+// switch must then be clear.
+using SleepFunction = std::function<void(uint32_t milliseconds)>;
+void SleepMilliseconds(uint32_t milliseconds);
 void RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
-                     const std::vector<SwitchEvent>& events);
+                     const std::vector<SwitchEvent>& events, bool realtime = false,
+                     const SleepFunction& sleep = SleepMilliseconds);
