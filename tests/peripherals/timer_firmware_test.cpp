@@ -5,6 +5,7 @@
 #include "board/board_devices.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
+#include "tools/corvane_run/run_options.h"
 #include "tools/corvane_run/runner.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,27 @@ TEST_F(PacedTimerFirmware, SlowHostGivesTheLostTimeToTheTimersOnly) {
     uint32_t overflows = Result32(8);
     EXPECT_GE(overflows, wallElapsed * 1000 / 42768);
     EXPECT_LE(overflows, wallElapsed * 1000 / 32767);
+}
+
+TEST(RealtimeOption, SwitchesPacingOnAndExcludesUntilSleep) {
+    auto parse = [](std::vector<std::string> args, RunOptions& o, std::string& error) {
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        return ParseRunOptions(int(argv.size()), argv.data(), o, error);
+    };
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"corvane-run", "rom.mot"}, o, error)) << error;
+    EXPECT_FALSE(o.realtime);
+    ASSERT_TRUE(parse({"corvane-run", "--realtime", "--ms", "40", "rom.mot"}, o, error)) << error;
+    EXPECT_TRUE(o.realtime);
+
+    // Stepping to a SLEEP has no slices to pace.
+    RunOptions p;
+    EXPECT_FALSE(parse({"corvane-run", "--realtime", "--until-sleep", "rom.mot"}, p, error));
+    EXPECT_NE(error.find("--realtime"), std::string::npos);
+    EXPECT_FALSE(parse({"corvane-run", "--realtime=1", "rom.mot"}, p, error));
 }
 
 } // namespace
