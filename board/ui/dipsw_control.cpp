@@ -38,8 +38,10 @@ void CDipSWControl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CDipSWControl::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton) ButtonReleasedAt(event->position().toPoint());
+}
+
+void CDipSWControl::ButtonReleasedAt(QPoint at) {
     uint8_t next = state_;
     for (int i = 0; i < kPoles; ++i)
         if (KnobRect(i).contains(at)) next ^= uint8_t(1u << i);

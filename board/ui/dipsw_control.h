@@ -20,6 +20,11 @@ class CDipSWControl : public CBoardControl {
     uint8_t State() const { return state_; }
     // The knob of pole i + 1 in widget coordinates.
     static QRect KnobRect(int i);
+    // The left button went up at `at` (widget coordinates): flips the pole under it, if any,
+    // repaints and notifies. The switch takes no mouse capture of its own, so a button pressed
+    // elsewhere on the board and released over a knob flips it too: the board view, which
+    // receives such a release, hands it on here.
+    void ButtonReleasedAt(QPoint at);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

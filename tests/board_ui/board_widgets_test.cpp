@@ -177,7 +177,10 @@ TEST_F(BoardWidgets, DipPoleFlipsWhenTheButtonIsReleasedOverItsKnob) {
     EXPECT_EQ(dip->State(), 0x81);
     ClickAt(knob1);
     EXPECT_EQ(dip->State(), 0x80);
-    EXPECT_EQ(notifications, (std::vector<Notification>{{105, 0}, {105, 0}, {105, 0}}));
+    // A release that the board view received after a press elsewhere on the board.
+    dip->ButtonReleasedAt(CDipSWControl::KnobRect(4).center());
+    EXPECT_EQ(dip->State(), 0x90);
+    EXPECT_EQ(notifications, (std::vector<Notification>{{105, 0}, {105, 0}, {105, 0}, {105, 0}}));
 }
 
 TEST_F(BoardWidgets, DipClicksOffTheKnobsChangeNothing) {
