@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,19 +142,33 @@ TEST(CorvaneRun, StopsAfterSleepAndPrintsRegistersAndMemory) {
         {"--until-sleep", "--regs", "--dump", "FEF10:20", "--dump", "0:2", TEST_SLEEP_MARKER_MOT});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    std::smatch m;
-    std::regex expected("ER0=([0-9A-F]{8}) ER1=[0-9A-F]{8} ER2=[0-9A-F]{8} ER3=[0-9A-F]{8} "
-                        "ER4=[0-9A-F]{8} ER5=[0-9A-F]{8} ER6=[0-9A-F]{8} ER7=([0-9A-F]{8}) "
-                        "PC=([0-9A-F]{6}) CCR=[0-9A-F]{2}\n"
-                        "0FEF10: 12 34 56 78 CA FE F0 0D 00 00 00 01 80 00 00 00\n"
-                        "0FEF20: 00 00 00 00\n"
-                        "000000: 00 00\n");
-    ASSERT_TRUE(std::regex_match(r.out, m, expected)) << r.out;
-    EXPECT_EQ(m[1], "00000000") << "main returned 0 in R0";
-    EXPECT_EQ(m[2], "000FFF10") << "the stack is balanced again after main";
+    // The register line, then the two dumps.
+    size_t lineEnd = r.out.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << r.out;
+    std::string regs = r.out.substr(0, lineEnd + 1), dumps = r.out.substr(lineEnd + 1);
+    EXPECT_EQ(dumps, "0FEF10: 12 34 56 78 CA FE F0 0D 00 00 00 01 80 00 00 00\n"
+                     "0FEF20: 00 00 00 00\n"
+                     "000000: 00 00\n");
+    unsigned er[8], pc, ccr;
+    int consumed = 0;
+    ASSERT_EQ(std::sscanf(regs.c_str(),
+                          "ER0=%8X ER1=%8X ER2=%8X ER3=%8X ER4=%8X ER5=%8X ER6=%8X ER7=%8X "
+                          "PC=%6X CCR=%2X\n%n",
+                          &er[0], &er[1], &er[2], &er[3], &er[4], &er[5], &er[6], &er[7], &pc, &ccr,
+                          &consumed),
+              10)
+        << regs;
+    EXPECT_EQ(consumed, 121) << regs;
+    char expected[128];
+    std::snprintf(expected, sizeof expected,
+                  "ER0=%08X ER1=%08X ER2=%08X ER3=%08X ER4=%08X ER5=%08X ER6=%08X ER7=%08X "
+                  "PC=%06X CCR=%02X\n",
+                  er[0], er[1], er[2], er[3], er[4], er[5], er[6], er[7], pc, ccr);
+    EXPECT_EQ(regs, expected) << "upper-case hexadecimal, fixed widths";
+    EXPECT_EQ(er[0], 0u) << "main returned 0 in R0";
+    EXPECT_EQ(er[7], 0x0FFF10u) << "the stack is balanced again after main";
 
     // PC stands right after the SLEEP that ended the run.
-    uint32_t pc = std::stoul(m[3], nullptr, 16);
     auto image = std::make_unique<uint8_t[]>(kImageSize);
     ASSERT_TRUE(LoadRomFile(TEST_SLEEP_MARKER_MOT, image.get()));
     ASSERT_GE(pc, 2u);
