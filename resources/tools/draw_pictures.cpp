@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -428,9 +429,12 @@ QImage DrawLcdModule() {
 // ---------------------------------------------------------------------------------------------
 // Tact switches: 35 x 37, a 12 mm switch seen from above, a round cap in its colour.
 
+// The pressed button: the cap's lightness in blue, with a quarter of its own colour left.
 QColor TintBlue(QColor c) {
-    return QColor((c.red() * 45 + 40 * 55) / 100, (c.green() * 45 + 90 * 55) / 100,
-                  (c.blue() * 45 + 230 * 55) / 100);
+    const QColor blue = QColor::fromHsl(220, 190, std::clamp(c.lightness(), 80, 190));
+    return QColor((c.red() * 25 + blue.red() * 75) / 100,
+                  (c.green() * 25 + blue.green() * 75) / 100,
+                  (c.blue() * 25 + blue.blue() * 75) / 100);
 }
 
 QImage DrawTactSwitch(QColor cap, bool pressed) {
