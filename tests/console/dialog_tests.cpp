@@ -16,6 +16,7 @@
 #include <QSerialPortInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -333,6 +334,48 @@ TEST_F(DialogTest, ClosingTheDialogClosesThePort) {
     EXPECT_EQ(d->Link(), nullptr);
     BoardLink other(peer.Path(), nullptr);
     EXPECT_TRUE(other.IsConnected());
+}
+
+TEST_F(DialogTest, EnterIsOkAndEscapeIsCancelBothEndingTheDialog) {
+    struct Case {
+        const char* name;
+        int focus; // control that has the focus
+        Qt::Key key;
+        int result;
+    };
+    const Case cases[] = {
+        {"Enter in X", CLumbrelDlg::IdX, Qt::Key_Return, QDialog::Accepted},
+        {"Enter in the port box", CLumbrelDlg::IdPort, Qt::Key_Return, QDialog::Accepted},
+        {"Escape", CLumbrelDlg::IdText, Qt::Key_Escape, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = Connected();
+        watcher.Ignore(d.get());
+        QTimer::singleShot(0, [&] {
+            QWidget* focus = Control<QWidget>(*d, c.focus);
+            if (auto* combo = qobject_cast<QComboBox*>(focus)) focus = combo->lineEdit();
+            focus->setFocus();
+            QTest::keyClick(focus, c.key);
+        });
+        EXPECT_EQ(d->exec(), c.result);
+        EXPECT_EQ(d->Link(), nullptr);
+        watcher.Ignore(nullptr);
+    }
+    EXPECT_TRUE(watcher.Take().empty());
+}
+
+TEST_F(DialogTest, EnterOnAButtonPressesIt) {
+    auto d = Connected();
+    watcher.Ignore(d.get());
+    QTimer::singleShot(0, [&] {
+        QWidget* button = Control<QWidget>(*d, CLumbrelDlg::IdClearDisplay);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        QTimer::singleShot(0, [&] { d->reject(); });
+    });
+    d->exec();
+    EXPECT_EQ(peer.Read(6), Stx("H001"));
 }
 
 TEST_F(DialogTest, AboutCommandShowsTheAboutBox) {
