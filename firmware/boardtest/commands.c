@@ -3,7 +3,7 @@
 #include "lib/lcd.h"
 #include "lib/leds.h"
 #include "lib/switches.h"
-#include "sci1.h"
+#include "host_link.h"
 
 #define STX 0x02
 #define ETX 0x03
@@ -151,7 +151,7 @@ static void send_answer(const char *code, unsigned char value, unsigned char dig
         frame[n++] = (unsigned char)hex_digits[dip & 0x0F];
     }
     frame[n++] = ETX;
-    sci1_write(frame, n);
+    host_link_write(frame, n);
 }
 
 void answer_switches(unsigned char tact, unsigned char dip)

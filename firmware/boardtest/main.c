@@ -3,12 +3,12 @@
  * the tact switches (bit i = switch i + 1 pressed) and the DIP switch (bit i = pole i + 1 ON) by
  * itself. */
 #include "commands.h"
+#include "host_link.h"
 #include "lib/itu.h"
 #include "lib/lcd.h"
 #include "lib/leds.h"
 #include "lib/switches.h"
 #include "runtime/vectors.h"
-#include "sci1.h"
 
 /* 20000 counts of phi/8: 10 ms at 16 MHz, the switch sampling period. */
 #define TICK_PERIOD 20000
@@ -30,14 +30,13 @@ int main(void)
     lcd_puts("H8/3048F BOARD");
     lcd_goto(1, 0);
     lcd_puts("LUMBREL READY");
-    sci1_init(SCI1_BRR_19200_AT_16MHZ);
-    itu_start_periodic(0, ITU_CLOCK_PHI_8, TICK_PERIOD);
     last_tact = tact = tact_switches();
     last_dip = dip = dip_switch();
-    __asm__ volatile("andc #0x7f,ccr"); /* unmask interrupts */
+    itu_start_periodic(0, ITU_CLOCK_PHI_8, TICK_PERIOD);
+    host_link_init(); /* unmasks interrupts */
     for (;;) {
         int c;
-        while ((c = sci1_getc()) >= 0)
+        while ((c = host_link_getc()) >= 0)
             commands_receive((unsigned char)c);
         if (!tick)
             continue;
