@@ -1,8 +1,9 @@
 /* Serial communication interfaces SCI0 and SCI1 of the H8/3048F in asynchronous mode.
    Transmit is polled. Receive is either polled (sci_poll_getc) or interrupt-driven: after
    sci_enable_rx_interrupt the RXI handler moves each byte into a ring buffer that sci_getc
-   empties. When the ring is full the handler leaves the byte in RDR (RDRF set), which holds
-   back the sender instead of losing bytes; sci_getc takes it over once there is room.
+   empties. When the ring is full the handler leaves the byte in RDR (RDRF set) and turns RXI
+   off, which holds back the sender instead of losing bytes; sci_getc resumes once there is
+   room.
    Registers are addressed in their 16-Mbyte-mode form, which the 1-Mbyte modes reach too. */
 #ifndef FIRMWARE_LIB_SCI_H
 #define FIRMWARE_LIB_SCI_H
@@ -53,7 +54,8 @@ void sci_puts(unsigned char ch, const char* text);
 /* Polled receive: the byte in RDR, or -1 when none has arrived. Clears any error flags. */
 int sci_poll_getc(unsigned char ch);
 
-/* Interrupt-driven receive: empties the ring, sets RIE. The caller unmasks interrupts (CCR I). */
+/* Interrupt-driven receive: empties the ring and turns RXI on. This and sci_getc leave
+   interrupts unmasked (CCR I clear). */
 void sci_enable_rx_interrupt(unsigned char ch);
 /* The oldest byte of the ring, or -1 when it is empty. */
 int sci_getc(unsigned char ch);
