@@ -17,6 +17,10 @@ const ModeMap kModes[] = {
     {5, 0x100000, true},  {6, 0x1000000, true}, {7, 0x100000, true},
 };
 
+void PrintTo(const ModeMap& m, std::ostream* os) {
+    *os << "mode " << m.mode;
+}
+
 class BusModeTest : public CoreFixture, public ::testing::WithParamInterface<ModeMap> {};
 
 TEST_P(BusModeTest, AddressMapOfTheMode) {

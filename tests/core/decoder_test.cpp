@@ -172,6 +172,10 @@ const Unrecognised kUnrecognised[] = {
     {"17 Ex", {0x17, 0xE0}},
 };
 
+void PrintTo(const Unrecognised& u, std::ostream* os) {
+    *os << u.what;
+}
+
 class UnrecognisedTest : public CoreFixture, public ::testing::WithParamInterface<Unrecognised> {};
 
 TEST_P(UnrecognisedTest, ChangesNothingAndCostsTheSliceBudget) {
@@ -456,6 +460,10 @@ const CostCase kCostCases[] = {
     {"XOR.L ERs,ERd", {0x01, 0xF0, 0x65, 0x10}, 4, 2},
     {"AND.L ERs,ERd", {0x01, 0xF0, 0x66, 0x10}, 4, 2},
 };
+
+void PrintTo(const CostCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class CostTableTest : public CoreFixture, public ::testing::WithParamInterface<CostCase> {};
 

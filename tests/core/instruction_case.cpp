@@ -4,6 +4,10 @@
 
 namespace coretest {
 
+void PrintTo(const InstructionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 uint32_t SentinelValue(int n) {
     return n == 7 ? kStackTop : 0xC0DE0000u | uint32_t(n) * 0x1111u;
 }

@@ -7,6 +7,7 @@
 #include "tests/core/core_fixture.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct InstructionCase {
     uint32_t length = 0; // PC advance when the instruction does not branch
     uint32_t target = 0; // absolute PC afterwards for branches; 0 means kCode + length
 };
+
+// gtest prints a parameter of a failing case with this instead of its bytes.
+void PrintTo(const InstructionCase& c, std::ostream* os);
 
 // Value of ERn before each case unless the case sets it; ER7 is a stack in RAM.
 uint32_t SentinelValue(int n);

@@ -221,6 +221,33 @@ TEST_F(RunControlTest, TimersAreAdvancedInBatchesOfAtLeast1000States) {
     EXPECT_EQ(cpu->GetRunState(), HandlingException);
 }
 
+TEST_F(RunControlTest, TimeBaseRestartsFromZeroWhereTheClockWouldWrap) {
+    LoadCountingLoop();
+    now = 0xFFFFFFF0u;
+    cpu->TimeBase = now;
+    cpu->RunSlice(20, false);
+    EXPECT_EQ(cpu->ER[0], 106667u);
+    EXPECT_EQ(cpu->TimeBase, 0u);
+}
+
+TEST_F(RunControlTest, WatchdogResetInsideASliceRestartsTheProgram) {
+    // Watchdog-timer mode at phi/2: the overflow after 1000 states resets the MPU from inside
+    // the slice, which holds the core lock; the program restarts at the reset vector.
+    Poke32(0, 0x3000);
+    Poke(0x3000, {0x0F, 0x83, 0x40, 0xFE});  // MOV.L ER0,ER3; BRA -2
+    cpu->Write8(cpu->IoAddress(0xA8), 0x78); // WT/IT, TME, CKS = 0
+    cpu->Write8(cpu->IoAddress(0xA9), 0x00);
+    LoadCountingLoop();
+    cpu->ER[3] = 0xFFFFFFFF;
+    cpu->MaximumSpeed = true;
+    now += 3;
+    cpu->RunSlice(20, false);
+    EXPECT_EQ(cpu->ER[3], 334u);
+    EXPECT_EQ(Hex(cpu->PC), Hex(0x3002));
+    EXPECT_EQ(cpu->GetRunState(), Running);
+    EXPECT_EQ(cpu->TimeBase, now);
+}
+
 TEST_F(RunControlTest, StepRunsOneInstructionWithoutPacing) {
     StartStateCounter();
     LoadCountingLoop();

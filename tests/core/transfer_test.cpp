@@ -518,5 +518,30 @@ TEST_F(TransferSequenceTest, EepmovIntoTheRegisterBlockGoesThroughTheWriteDispat
     EXPECT_EQ(Peek(0x0FFFA9), 0x07);
 }
 
+TEST_F(TransferSequenceTest, StoreFlagsComeFromTheValueTheRegisterReactionLeft) {
+    // Writing SSR0 with TDRE clear hands TDR to the transmitter, which sets TDRE again: the
+    // byte stored, and read back, is H'80.
+    cpu->ER[0] = 0;
+    cpu->CCR = fZ;
+    EXPECT_EQ(Execute({0x38, 0xB4}), 2u); // MOV.B R0L,@H'B4:8
+    EXPECT_EQ(Hex(Peek(0x0FFFB4), 2), Hex(0x80, 2));
+    EXPECT_EQ(Flags(cpu->CCR), Flags(fN));
+}
+
+TEST_F(TransferSequenceTest, ShortAbsoluteAddressesReachTheTopOfThe16MbyteSpace) {
+    ResetInMode(6);
+    Poke(0xFFFF20, {0x99});
+    Poke(0xFFF000, {0x5A});
+    Poke(0x0FFF20, {0x11});
+    Poke(0x00F000, {0x22});
+    cpu->ER[2] = 0;
+    Execute({0x2A, 0x20}); // MOV.B @H'20:8,R2L
+    EXPECT_EQ(Hex(cpu->ER[2]), Hex(0x99));
+    Execute({0x6A, 0x0A, 0xF0, 0x00}); // MOV.B @H'F000:16,R2L
+    EXPECT_EQ(Hex(cpu->ER[2]), Hex(0x5A));
+    Execute({0x7E, 0x20, 0x73, 0x00}); // BTST #0,@H'20:8
+    EXPECT_EQ(cpu->CCR & fZ, 0);
+}
+
 } // namespace
 } // namespace coretest
