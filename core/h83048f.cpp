@@ -41,9 +41,7 @@ void H83048F::ConfigureAddressMap() {
     bool wide = McuMode == 3 || McuMode == 4 || McuMode == 6;
     AddressMask = wide ? 0xFFFFFF : 0x0FFFFF;
     IoRegionStart = wide ? 0xFFFF1C : 0x0FFF1C;
-    AreaIndexShift = wide ? 21 : 17;
-    InternalRomEnabled = McuMode >= 5;
-    RomEnd = InternalRomEnabled ? 0x020000 : 0;
+    RomEnd = McuMode >= 5 ? 0x020000 : 0;
     RamStart = (AddressMask & 0xFF0000) | 0xEF10;
 }
 

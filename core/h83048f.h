@@ -101,11 +101,10 @@ class H83048F final : public H8GEN {
     std::unique_ptr<uint8_t[]> Image;
     uint32_t AddressMask = 0x0FFFFF;
     uint32_t IoRegionStart = 0x0FFF1C;
-    uint32_t AreaIndexShift = 17;
-    bool InternalRomEnabled = true;
     uint32_t SyscrAddress = 0x0FFFF2;
-    // Derived from the map: end of the backed on-chip ROM (0 when disabled), start of the RAM.
+    // End of the backed on-chip ROM: H'020000 in modes 5-7, 0 when the ROM is disabled.
     uint32_t RomEnd = 0x020000;
+    // First byte of the 4-Kbyte on-chip RAM at the top of the address space.
     uint32_t RamStart = 0x0FEF10;
     static constexpr uint32_t kRamSize = 0x1000;
 
