@@ -36,4 +36,12 @@ inline constexpr const char* kAppIcon[3] = {
 
 } // namespace corvane_resources
 
+class QIcon;
+class QPixmap;
+
 void InitCorvaneResources();
+
+// Button `index` (0..8, in the strip's order) of the toolbar strip, 16 x 15.
+QPixmap ToolbarButtonPicture(int index);
+// The application icon in all its sizes.
+QIcon CorvaneAppIcon();

@@ -4,7 +4,9 @@
 #include "glyph_rows.h"
 #include "resources/corvane_resources.h"
 
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +61,20 @@ TEST(Pictures, HaveTheSizesTheBoardLayoutNeeds) {
         EXPECT_EQ(QImage(kTactSwitchReleased[kind]).size(), QSize(35, 37));
         EXPECT_EQ(QImage(kTactSwitchPressed[kind]).size(), QSize(35, 37));
     }
+}
+
+TEST(Pictures, ToolbarStripGivesNineButtons) {
+    for (int i = 0; i < 9; ++i) {
+        const QImage button = ToolbarButtonPicture(i).toImage();
+        ASSERT_EQ(button.size(), QSize(16, 15)) << "button " << i;
+        int drawn = 0;
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 16; ++x)
+                drawn += qAlpha(button.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 10) << "button " << i;
+    }
+    EXPECT_TRUE(ToolbarButtonPicture(9).isNull());
+    EXPECT_EQ(CorvaneAppIcon().availableSizes().size(), 3);
 }
 
 TEST(CharacterGenerator, IsTheSixteenBySixteenCellBitmap) {
