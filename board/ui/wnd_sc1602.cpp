@@ -8,6 +8,8 @@
 
 namespace {
 
+// s: screen pixels per LCD dot. The module picture places its glass so that the cells,
+// 5 x 8 dots on a pitch of 7 x 9 dots, start at (84, 60).
 constexpr int s = CWndSC1602::kScale;
 constexpr int kCellDotsWide = 5;
 constexpr int kCellDotsHigh = 10;
