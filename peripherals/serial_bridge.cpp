@@ -5,9 +5,10 @@
 #include "core/h83048f.h"
 #include "peripherals/sci.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
+#include <time.h>
 
 namespace {
 
@@ -15,7 +16,21 @@ namespace {
 constexpr uint32_t kHostRates[] = {110, 150, 300, 600, 1200, 2400, 4800, 9600, 19200, 31250, 38400};
 
 // How often a reader waiting for the core lock looks at its stop request.
-constexpr auto kLockPoll = std::chrono::milliseconds(2);
+constexpr long kLockPollNs = 2'000'000;
+
+// Waits up to kLockPollNs for the core lock. This is try_lock_for on the lock's own pthread
+// mutex, through pthread_mutex_timedlock: libstdc++'s try_lock_for uses a clock-selecting
+// variant that ThreadSanitizer does not see, which would make every later access look racy.
+bool LockSoon(std::timed_mutex& lock) {
+    timespec until;
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += kLockPollNs;
+    if (until.tv_nsec >= 1'000'000'000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1'000'000'000;
+    }
+    return pthread_mutex_timedlock(lock.native_handle(), &until) == 0;
+}
 
 SerialFormat FormatOf(const HostPortConfig& config) {
     return {config.BaudRate, config.ByteSize, config.Parity, config.StopBits};
@@ -158,7 +173,7 @@ void SerialBridge::ReaderMain(int c) {
 bool SerialBridge::DeliverQueued(int c) {
     Channel& ch = channels_[c];
     if (QueuedBytes(c) == 0) return true;
-    while (!cpu_.CoreLock.try_lock_for(kLockPoll))
+    while (!LockSoon(cpu_.CoreLock))
         if (ch.device.StopRequested()) return false;
     LoadReceivedByte(cpu_, c);
     cpu_.CoreLock.unlock();
