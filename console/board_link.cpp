@@ -26,7 +26,9 @@ bool BoardLink::Open(const std::string& portName, BoardLinkOwner* owner) {
     format.dataBits = 8;
     format.parity = ParityNone;
     format.stopBits = StopBitsOne;
-    if (!port_.Open(portName, format)) return false;
+    // Always a device: the special name that makes the serial device create a pseudo-terminal
+    // is Corvane's, and stands here for /dev/pty like any other name.
+    if (!port_.Open(SerialDevice::DevicePath(portName), format)) return false;
     port_.ClearStop();
     stopRequested_ = false;
     reader_ = std::thread(&BoardLink::ReadLoop, this);
