@@ -238,6 +238,7 @@ TEST_F(DialogTest, EveryControlSendsItsCommand) {
          Stx("H008C5")},
         {"text", both(text(D::IdText, "AB"), click(D::IdSendText)), Stx("H009024142")},
         {"kana", both(text(D::IdText, "ｱﾟ¥"), click(D::IdSendText)), Stx("H00903B1DF5C")},
+        {"no such character", both(text(D::IdText, "aé"), click(D::IdSendText)), Stx("H00902613F")},
         {"empty text", both(text(D::IdText, ""), click(D::IdSendText)), Stx("H00900")},
         {"byte 41", both(text(D::IdByte, "41"), click(D::IdSendByte)), Stx("H0090141")},
         {"byte 0", both(text(D::IdByte, "0"), click(D::IdSendByte)), Stx("H0090100")},
