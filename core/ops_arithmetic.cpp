@@ -91,33 +91,22 @@ void DecimalAdjustSub(H83048F& cpu, unsigned rd) {
     SetCcr(cpu, CcrN | CcrZ | CcrC, Flag(r & 0x80, CcrN) | Flag(r == 0, CcrZ) | Flag(c, CcrC));
 }
 
-// Unsigned and signed divide. A zero divisor gives quotient 0 and the dividend's low half as
-// remainder; quotients that do not fit keep their low bits. Nothing traps the host.
-template <bool Signed> void DivideByte(H83048F& cpu, unsigned rs, unsigned rd) {
-    uint32_t divisor = GetR8(cpu, rs), dividend = GetR16(cpu, rd);
-    uint32_t quotient = 0, remainder = dividend & 0xFF;
-    if (divisor != 0) {
-        if (Signed) {
-            int32_t n = int16_t(dividend), m = int8_t(divisor);
-            quotient = uint32_t(n / m);
-            remainder = uint32_t(n % m);
-        } else {
-            quotient = dividend / divisor;
-            remainder = dividend % divisor;
-        }
-    }
-    quotient &= 0xFF;
-    SetR16(cpu, rd, uint16_t((remainder & 0xFF) << 8 | quotient));
-    bool n = Signed ? (quotient & 0x80) : (divisor & 0x80);
-    SetCcr(cpu, CcrN | CcrZ, Flag(n, CcrN) | Flag(divisor == 0, CcrZ));
+// Sign extension of a value of the given width.
+template <int Bits> int64_t Signed(uint32_t x) {
+    return int64_t(int32_t(x << (32 - Bits)) >> (32 - Bits));
 }
 
-template <bool Signed> void DivideWord(H83048F& cpu, unsigned rs, unsigned rd) {
-    uint32_t divisor = GetR16(cpu, rs), dividend = cpu.ER[rd & 7];
-    uint32_t quotient = 0, remainder = dividend & 0xFFFF;
+// Unsigned and signed divide of a register of twice the divisor's width: quotient to the low
+// half, remainder to the high half. A zero divisor gives quotient 0 and the dividend's low half
+// as remainder; quotients that do not fit keep their low bits. Nothing traps the host.
+template <int Bits, bool IsSigned> void Divide(H83048F& cpu, unsigned rs, unsigned rd) {
+    using W = Width<Bits>;
+    constexpr int Wide = Bits * 2;
+    uint32_t divisor = GetReg<Bits>(cpu, rs), dividend = GetReg<Wide>(cpu, rd);
+    uint32_t quotient = 0, remainder = dividend & W::mask;
     if (divisor != 0) {
-        if (Signed) {
-            int64_t n = int32_t(dividend), m = int16_t(divisor);
+        if (IsSigned) {
+            int64_t n = Signed<Wide>(dividend), m = Signed<Bits>(divisor);
             quotient = uint32_t(n / m);
             remainder = uint32_t(n % m);
         } else {
@@ -125,9 +114,9 @@ template <bool Signed> void DivideWord(H83048F& cpu, unsigned rs, unsigned rd) {
             remainder = dividend % divisor;
         }
     }
-    quotient &= 0xFFFF;
-    cpu.ER[rd & 7] = (remainder & 0xFFFF) << 16 | quotient;
-    bool n = Signed ? (quotient & 0x8000) : (divisor & 0x8000);
+    quotient &= W::mask;
+    SetReg<Wide>(cpu, rd, (remainder & W::mask) << Bits | quotient);
+    bool n = (IsSigned ? quotient : divisor) & W::msb;
     SetCcr(cpu, CcrN | CcrZ, Flag(n, CcrN) | Flag(divisor == 0, CcrZ));
 }
 
@@ -328,11 +317,11 @@ uint32_t OpMulxuW(H83048F& cpu) {
     return Next(cpu, 2, 4);
 }
 uint32_t OpDivxuB(H83048F& cpu) {
-    DivideByte<false>(cpu, Src(cpu), Dst(cpu));
+    Divide<8, false>(cpu, Src(cpu), Dst(cpu));
     return Next(cpu, 2, 12);
 }
 uint32_t OpDivxuW(H83048F& cpu) {
-    DivideWord<false>(cpu, Src(cpu), Dst(cpu));
+    Divide<16, false>(cpu, Src(cpu), Dst(cpu));
     return Next(cpu, 2, 20);
 }
 
@@ -362,11 +351,11 @@ uint32_t OpDivxs(H83048F& cpu) {
     if (b[1] != 0xD0) return kUndefined;
     unsigned rs = HighNibble(b[3]), rd = LowNibble(b[3]);
     if (b[2] == 0x51) {
-        DivideByte<true>(cpu, rs, rd);
+        Divide<8, true>(cpu, rs, rd);
         return Next(cpu, 4, 13);
     }
     if (b[2] == 0x53) {
-        DivideWord<true>(cpu, rs, rd);
+        Divide<16, true>(cpu, rs, rd);
         return Next(cpu, 4, 21);
     }
     return kUndefined;
