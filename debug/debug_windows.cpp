@@ -1,0 +1,30 @@
+// The factories through which the main frame makes its three debug windows.
+
+#include "app/debug_windows.h"
+
+#include "core/h83048f.h"
+#include "debug/wnd_memory_frame.h"
+#include "debug/wnd_memory_view.h"
+#include "debug/wnd_port.h"
+#include "debug/wnd_register.h"
+
+std::unique_ptr<RegisterWindow> CreateRegisterWindow(QWidget* owner, QPoint position) {
+    auto window = std::make_unique<CWndRegister>(owner);
+    window->move(position);
+    window->AttachSnapshot();
+    return window;
+}
+
+std::unique_ptr<PortWindow> CreatePortWindow(QWidget* owner, QPoint position,
+                                             const std::vector<int>& ports) {
+    auto window = std::make_unique<CWndPort>(owner, ports);
+    window->move(position);
+    return window;
+}
+
+std::unique_ptr<MemoryWindow> CreateMemoryWindow(H83048F& cpu, QPoint position) {
+    auto window = std::make_unique<CWndMemoryFrame>(uint32_t(cpu.GetAddressSpaceSize()));
+    window->View()->SetCore(&cpu);
+    window->move(position);
+    return window;
+}
