@@ -35,8 +35,10 @@ int main(void)
     itu_start_periodic(0, ITU_CLOCK_PHI_8, TICK_PERIOD);
     host_link_init(); /* unmasks interrupts */
     for (;;) {
-        int c;
-        while ((c = host_link_getc()) >= 0)
+        /* One byte per pass, so that a stream of commands does not hold back the switch
+         * reports. */
+        int c = host_link_getc();
+        if (c >= 0)
             commands_receive((unsigned char)c);
         if (!tick)
             continue;
