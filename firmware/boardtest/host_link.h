@@ -7,6 +7,6 @@
 void host_link_init(void);
 /* The next received byte, or -1 when none is waiting. */
 int host_link_getc(void);
-void host_link_write(const unsigned char *bytes, unsigned int count);
+void host_link_write(const unsigned char* bytes, unsigned int count);
 
 #endif

@@ -15,14 +15,12 @@
 
 static volatile unsigned char tick;
 
-void int_imia0(void)
-{
+void int_imia0(void) {
     itu_acknowledge(0, ITU_IMFA);
     tick = 1;
 }
 
-int main(void)
-{
+int main(void) {
     unsigned char tact, dip, last_tact, last_dip;
     switches_init();
     leds_init();
@@ -38,10 +36,8 @@ int main(void)
         /* One byte per pass, so that a stream of commands does not hold back the switch
          * reports. */
         int c = host_link_getc();
-        if (c >= 0)
-            commands_receive((unsigned char)c);
-        if (!tick)
-            continue;
+        if (c >= 0) commands_receive((unsigned char)c);
+        if (!tick) continue;
         tick = 0;
         /* A change counts once it reads the same in two samples 10 ms apart (debouncing). */
         {
