@@ -141,9 +141,8 @@ struct SliceCase {
 TEST_F(RunControlTest, MaximumSpeedSliceRunsAFullBudgetWithoutPacing) {
     const SliceCase cases[] = {
         {16.0, 320001, 106667, kCode}, // budget 320 000
-        {8.0, 160000, 53334, kCode + 2},
-        {1.0, 20001, 6667, kCode},
-        {2.5, 50001, 16667, kCode},
+        {8.0, 160000, 53334, kCode + 2}, {1.0, 20001, 6667, kCode}, {2.5, 50001, 16667, kCode},
+        {7.3728, 147456, 49152, kCode}, // a baud-rate crystal: no rounding of the clock
     };
     for (const SliceCase& c : cases) {
         SCOPED_TRACE(c.mhz);
@@ -162,6 +161,16 @@ TEST_F(RunControlTest, MaximumSpeedSliceRunsAFullBudgetWithoutPacing) {
         EXPECT_EQ(Hex(cpu->PC), Hex(c.pc));
         EXPECT_EQ(cpu->TimeBase, timeBase);
     }
+}
+
+TEST_F(RunControlTest, ZeroLengthSliceStillRunsOneInstruction) {
+    StartStateCounter();
+    LoadCountingLoop();
+    cpu->MaximumSpeed = true;
+    cpu->RunSlice(0, false);
+    EXPECT_EQ(cpu->ER[0], 1u);
+    EXPECT_EQ(Hex(cpu->PC), Hex(kCode + 2));
+    EXPECT_EQ(StatesCounted(), 1u) << "the rest below 1000 states is handed over at the end";
 }
 
 TEST_F(RunControlTest, PacedSlicesFollowTheClockAndHandLatenessToTheTimers) {
