@@ -3,6 +3,7 @@
 #include "core/h8gen.h"
 #include "core/interrupt_queue.h"
 #include "peripherals/module_state.h"
+#include "peripherals/serial_bridge.h"
 
 #include <cstdint>
 #include <cstring>
@@ -122,6 +123,10 @@ class H83048F final : public H8GEN {
 
     // State of the on-chip modules beside their registers.
     ModuleState Modules;
+    // Host side of SCI0 and SCI1: host ports, reader threads, received-byte queues. Declared
+    // after the lock and the image, so it is destroyed first: its destructor stops both readers
+    // while everything they touch still exists.
+    SerialBridge Bridge{*this};
     // Voltages of the analog inputs AN0 to AN7 in volts; nothing converts them.
     double AnalogVoltages[8] = {};
 

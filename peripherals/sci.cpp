@@ -1,8 +1,55 @@
-// Serial interfaces: reactions not modelled yet; the registers are plain storage.
+// Serial communication interfaces: the register reactions as the emulated program sees them.
 
 #include "peripherals/sci.h"
 
-void SciBitRateWritten(H83048F&, int, uint8_t) {}
-void SciControlWritten(H83048F&, int, uint8_t) {}
-void SciTransmitDataWritten(H83048F&, int, uint8_t) {}
-void SciStatusWritten(H83048F&, int, uint32_t&) {}
+#include "core/h83048f.h"
+#include "peripherals/serial_bridge.h"
+
+void SciBitRateWritten(H83048F& cpu, int c, uint8_t value) {
+    // Stored first, so that the reopened host port runs at the new rate. SMR on its own never
+    // reaches the host port; the next BRR write does.
+    cpu.IoByte(SciBrr(c)) = value;
+    if (cpu.Bridge.Enabled(c)) ReconfigureHostPort(cpu, c);
+}
+
+void SciControlWritten(H83048F& cpu, int c, uint8_t value) {
+    if (value == cpu.IoByte(SciScr(c)) || !(value & ScrTie)) return;
+    // Enabling TIE (or rewriting SCR with TIE set) hands the transmitter a clear TDRE: the
+    // status reaction below then runs with the new SCR in place and requests TXI at once.
+    cpu.IoByte(SciScr(c)) = value;
+    cpu.Write8(cpu.IoAddress(SciSsr(c)), uint8_t(cpu.IoByte(SciSsr(c)) & ~SsrTdre));
+}
+
+void SciTransmitDataWritten(H83048F& cpu, int c, uint8_t) {
+    cpu.Modules.tdrWritten[c] = true;
+}
+
+void SciStatusWritten(H83048F& cpu, int c, uint32_t& value) {
+    const uint8_t scr = cpu.IoByte(SciScr(c));
+    if (!(value & SsrTdre)) {
+        // The program hands TDR to the transmitter, which takes it at once.
+        value |= SsrTdre;
+        if (cpu.Modules.tdrWritten[c]) {
+            cpu.Modules.tdrWritten[c] = false;
+            SendHostByte(cpu, c, cpu.IoByte(SciTdr(c)));
+        }
+        if (scr & ScrTie) cpu.RequestInterrupt(SciTxiVector(c));
+    }
+    if (!(value & SsrRdrf)) {
+        // RDR is free again: the next waiting byte lands in it within this same write.
+        if (std::optional<uint8_t> b = TakeReceivedByte(cpu, c)) {
+            cpu.IoByte(SciRdr(c)) = *b;
+            value |= SsrRdrf;
+            if (scr & ScrRie) cpu.RequestInterrupt(SciRxiVector(c));
+        }
+    }
+}
+
+void LoadReceivedByte(H83048F& cpu, int c) {
+    if (cpu.IoByte(SciSsr(c)) & SsrRdrf) return;
+    std::optional<uint8_t> b = TakeReceivedByte(cpu, c);
+    if (!b) return;
+    cpu.IoByte(SciRdr(c)) = *b;
+    cpu.IoByte(SciSsr(c)) |= SsrRdrf;
+    if (cpu.IoByte(SciScr(c)) & ScrRie) cpu.RequestInterrupt(SciRxiVector(c));
+}

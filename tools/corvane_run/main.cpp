@@ -2,12 +2,14 @@
 // speed (or paced against the wall clock) and prints what was asked for (registers, memory).
 
 #include "board/board_devices.h"
+#include "common/serial_device.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
 #include "tools/corvane_run/runner.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -37,6 +39,31 @@ void PrintLeds(const BoardDevices& board) {
     std::printf("leds: %d%d\n", board.LedLit(0) ? 1 : 0, board.LedLit(1) ? 1 : 0);
 }
 
+// Announces each opening of a bridged channel's host port on stderr, so that a script can find
+// the pseudo-terminal to connect to.
+void AnnounceSerialMode(uint8_t channel, const HostPortConfig& config, const char* name, void*) {
+    if (config.BaudRate == 0) return;
+    std::fprintf(stderr, "sci%d: %s %u-%u-%u-%u\n", channel, SerialDevice::DevicePath(name).c_str(),
+                 config.BaudRate, config.ByteSize, config.Parity, config.StopBits);
+}
+
+void BridgeSerialChannels(H83048F& mpu, const RunOptions& options) {
+    SetSerialModeCallback(mpu, AnnounceSerialMode, nullptr);
+    for (int c = 0; c < 2; ++c) {
+        if (options.sciPorts[c].empty()) continue;
+        SerialBridgeSettings settings;
+        settings.enable = 1;
+        settings.channel = int8_t(c);
+        std::strncpy(settings.portName, options.sciPorts[c].c_str(), sizeof settings.portName - 1);
+        ConfigureSerialBridge(mpu, settings);
+        if (!mpu.Bridge.IsOpen(c))
+            std::fprintf(stderr,
+                         "corvane-run: sci%d: cannot open %s (missing, in use or not a serial "
+                         "port); the channel runs without a peer\n",
+                         c, SerialDevice::DevicePath(options.sciPorts[c]).c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +87,7 @@ int main(int argc, char** argv) {
     // The board as Corvane starts it: the LCD and LEDs on their ports, then the MPU's reset,
     // then the switches released and the DIP switch all OFF.
     BoardDevices board(*mpu);
+    BridgeSerialChannels(*mpu, options);
     mpu->Reset();
     board.StartUp();
 

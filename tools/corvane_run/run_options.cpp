@@ -117,6 +117,15 @@ bool ParseDip(const char* text, RunOptions& o) {
     return true;
 }
 
+// PORT for --sci0 / --sci1: a device name, a path or "pty", at most 259 characters (the
+// bridge's port name field).
+template <int Channel> bool ParseSciPort(const char* text, RunOptions& o) {
+    size_t length = std::strlen(text);
+    if (length == 0 || length > 259) return false;
+    o.sciPorts[Channel] = text;
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -140,6 +149,9 @@ const OptionSpec kOptions[] = {
     {"--press", "SW@T1-T2", "hold tact switch SW (1-4) from T1 to T2 ms (repeatable)", ParsePress},
     {"--dip", "POLES@T", "set the DIP switch's ON poles (e.g. 18, 0 for none) at T ms (repeatable)",
      ParseDip},
+    {"--sci0", "PORT", "bridge SCI0 to a host serial port: a name in /dev, a path, or pty",
+     ParseSciPort<0>},
+    {"--sci1", "PORT", "bridge SCI1 likewise", ParseSciPort<1>},
 };
 
 const OptionSpec* FindOption(const std::string& name) {

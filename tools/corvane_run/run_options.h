@@ -31,6 +31,8 @@ struct RunOptions {
     bool leds = false;
     std::vector<SwitchEvent> switchEvents; // in command-line order
     std::string rom;
+    // Host port bridged to SCI0 and SCI1: a device name, a path, or "pty"; empty: none.
+    std::string sciPorts[2];
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an
