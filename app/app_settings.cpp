@@ -1,0 +1,58 @@
+#include "app/app_settings.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+QString Key(int channel, const char* suffix) {
+    return QStringLiteral("SCI%1_%2").arg(channel).arg(QLatin1String(suffix));
+}
+
+// The store keeps integers; anything that does not read as the integer 1 counts as not set.
+bool StoredFlag(QSettings& store, const QString& key) {
+    bool ok = false;
+    const int value = store.value(key, 0).toInt(&ok);
+    return ok && value == 1;
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> OpenProfileStore() {
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                       QString::fromUtf8(kProfileOrganisation),
+                                       QString::fromUtf8(kApplicationName));
+}
+
+StoredBridge ReadStoredBridge(QSettings& store, int channel) {
+    store.beginGroup(QLatin1String(kProfileGroup));
+    StoredBridge bridge;
+    bridge.enable = StoredFlag(store, Key(channel, "ENABLE"));
+    bridge.portName = store.value(Key(channel, "COM"), QString()).toString();
+    bridge.isVirtual = StoredFlag(store, Key(channel, "VIRTUAL"));
+    store.endGroup();
+    return bridge;
+}
+
+void WriteStoredBridge(QSettings& store, int channel, bool enable, const QString& portName) {
+    store.beginGroup(QLatin1String(kProfileGroup));
+    store.setValue(Key(channel, "ENABLE"), enable ? 1 : 0);
+    store.setValue(Key(channel, "COM"), portName);
+    store.setValue(Key(channel, "VIRTUAL"), 0);
+    store.endGroup();
+    store.sync();
+}
+
+void CopyPortName(char* field, std::size_t size, const QString& portName) {
+    if (size == 0) return;
+    const QByteArray utf8 = portName.toUtf8();
+    std::size_t length = std::min<std::size_t>(std::size_t(utf8.size()), size - 1);
+    // Do not cut a multi-byte character: back up over its continuation bytes.
+    if (length < std::size_t(utf8.size()))
+        while (length > 0 && (uchar(utf8[qsizetype(length)]) & 0xC0) == 0x80)
+            --length;
+    std::memcpy(field, utf8.constData(), length);
+    field[length] = '\0';
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <memory>
+
+class QSettings;
+
+// Corvane's persisted settings: the two serial bridges, in the per-user profile store (an INI
+// file in the user's configuration folder), group "APP". Nothing else survives a restart.
+
+inline constexpr char kProfileOrganisation[] =
+    "アプリケーション ウィザードで生成されたローカル アプリケーション";
+inline constexpr char kApplicationName[] = "Corvane";
+inline constexpr char kProfileGroup[] = "APP";
+
+// The profile store, in INI format and user scope.
+std::unique_ptr<QSettings> OpenProfileStore();
+
+// One channel's stored bridge values. Only the stored integer 1 enables a channel or marks it
+// virtual; absent keys read as 0 and an empty port name.
+struct StoredBridge {
+    bool enable = false;
+    QString portName;
+    bool isVirtual = false;
+};
+
+StoredBridge ReadStoredBridge(QSettings& store, int channel);
+// Writes the channel's three keys; the virtual mark is always written as 0.
+void WriteStoredBridge(QSettings& store, int channel, bool enable, const QString& portName);
+
+// Copies a port name into a bridge record's NUL-terminated field of `size` bytes, as UTF-8.
+// A longer name is cut to size - 1 bytes, never inside a character.
+void CopyPortName(char* field, std::size_t size, const QString& portName);

@@ -1,0 +1,517 @@
+#include "app/main_frame.h"
+
+#include "app/app_settings.h"
+#include "app/child_view.h"
+#include "app/corvane_app.h"
+#include "app/dialog_hooks.h"
+#include "app/message_box.h"
+#include "board/board_wiring.h"
+#include "board/ui/wnd_sc1602.h"
+#include "core/h83048f.h"
+#include "loader/srecord_loader.h"
+#include "peripherals/ports.h"
+#include "resources/corvane_resources.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QWhatsThis>
+
+namespace {
+
+// Toolbar images in the strip, 16 x 15 each.
+enum ToolbarImage { kOpen, kRun, kStop, kStep, kRegisters, kMemory, kPorts, kAbout, kHelp };
+constexpr QSize kToolbarButton{16, 15};
+
+// The command prompts: the status bar text, and after the line break the tooltip.
+struct CommandText {
+    int id;
+    const char* text;
+    const char* prompt;
+};
+constexpr CommandText kCommands[] = {
+    {ID_FILE_LOAD_ROM, "ROM読込(&O)...",
+     "H8/3048F用のROMファイルを読み込みます\nH8/3048F用のROMファイルを読み込みます"},
+    {ID_APP_EXIT, "アプリケーションの終了(&X)",
+     "アプリケーションを終了し、ファイルの保存を指示\\終了"},
+    {ID_MPU_RUN, "実行(&R)", "MPUの動作を開始します\nMPUの動作を開始します"},
+    {ID_MPU_STOP, "停止(&S)", "MPUの動作を停止します\nMPUの動作を停止します"},
+    {ID_MPU_STEP, "ステップ実行(&I)",
+     "オペレーションコード単位で実行します\nオペレーションコード単位で実行します"},
+    {ID_MPU_RESET, "リセット", "MPUをリセットします"},
+    {ID_SET_MPU, "H8/3048F設定(&M)...", "H8/3048Fの初期状態を設定します"},
+    {ID_SET_AD, "A/D変換値設定(&A)...", "AN0～7に掛かる電圧を設定します"},
+    {ID_VIEW_TOOLBAR, "ツール バー(&T)", "ツール バーの 表示/非表示\nツール バーの表示切り替え"},
+    {ID_VIEW_STATUS_BAR, "ステータス バー(&S)",
+     "ステータス バーの 表示/非表示\nステータス バーの表示切り替え"},
+    {ID_VIEW_REGISTER, "レジスタウィンドウ(&R)",
+     "MPUのレジスタ状態を表示します\nMPUのレジスタ状態を表示します"},
+    {ID_VIEW_MEMORY, "メモリウィンドウ(&M)", "MPUのメモリを表示します\nMPUのメモリを表示します"},
+    {ID_VIEW_PORT, "ポートウィンドウ(&P)",
+     "MPUの入出力ポートを表示します\nMPUの入出力ポートを表示します"},
+    {ID_HELP_FINDER, "トピックの検索(&H)", "ヘルプ トピックの一覧\nヘルプ トピック"},
+    {ID_APP_ABOUT, "バージョン情報 Corvane(&A)...",
+     "プログラム情報、バージョン、著作権を表示します。\nバージョン情報"},
+    {ID_HELP, "ヘルプ", "現在のタスクまたはコマンドのヘルプを表示\nヘルプ"},
+    {ID_CONTEXT_HELP, "ヘルプ",
+     "クリックしたボタンやメニュー、ウィンドウについてヘルプを表示します。\nヘルプ"},
+};
+
+struct Accelerator {
+    int id;
+    QKeySequence key;
+};
+const Accelerator kAccelerators[] = {
+    {ID_MPU_RUN, QKeySequence(Qt::Key_F5)},
+    {ID_MPU_STOP, QKeySequence(Qt::Key_F8)},
+    {ID_MPU_STEP, QKeySequence(Qt::Key_F10)},
+    {ID_MPU_RESET, QKeySequence(Qt::Key_F12)},
+    {ID_HELP, QKeySequence(Qt::Key_F1)},
+    {ID_CONTEXT_HELP, QKeySequence(Qt::SHIFT | Qt::Key_F1)},
+};
+
+struct ToolbarButton {
+    int id; // 0: separator
+    int image;
+};
+constexpr ToolbarButton kToolbarLayout[] = {
+    {ID_FILE_LOAD_ROM, kOpen},
+    {0, 0},
+    {ID_MPU_RUN, kRun},
+    {ID_MPU_STOP, kStop},
+    {ID_MPU_STEP, kStep},
+    {0, 0},
+    {ID_VIEW_REGISTER, kRegisters},
+    {ID_VIEW_MEMORY, kMemory},
+    {ID_VIEW_PORT, kPorts},
+    {0, 0},
+    {ID_APP_ABOUT, kAbout},
+    {ID_CONTEXT_HELP, kHelp},
+};
+
+// Menus: a command, or 0 for a separator.
+struct MenuLayout {
+    const char* title;
+    std::initializer_list<int> items;
+};
+const MenuLayout kMenus[] = {
+    {"ファイル(&F)", {ID_FILE_LOAD_ROM, ID_APP_EXIT}},
+    {"実行(&R)", {ID_MPU_RUN, ID_MPU_STOP, ID_MPU_STEP, 0, ID_MPU_RESET}},
+    {"設定(&S)", {ID_SET_MPU, ID_SET_AD}},
+    {"表示(&V)",
+     {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT}},
+    {"ヘルプ(&H)", {ID_HELP_FINDER, 0, ID_APP_ABOUT}},
+};
+
+const QString kIdleText = QStringLiteral("ヘルプを表示するには F1 キーを押してください。");
+const QString kPaneMeasure = QStringLiteral("128000-1-1-1");
+// While the debug windows are not part of the build their factories return nothing, which is
+// no failure to report.
+#ifdef CORVANE_DEBUG_WINDOWS_PENDING
+constexpr bool kReportWindowFailures = false;
+#else
+constexpr bool kReportWindowFailures = true;
+#endif
+const QString kWindowCreationFailed = QStringLiteral("ウインドウの作成に失敗しました");
+const QString kRomLoadFailed = QStringLiteral("ROM読み込みに失敗しました");
+const QString kRomFilters[] = {QStringLiteral("ROMファイル(*.s, *.mot) (*.s *.mot)"),
+                               QStringLiteral("ALL Files(*.*) (*)")};
+
+const QString kHelpOverview =
+    QStringLiteral("Corvane: H8/3048F ボード エミュレータ\n"
+                   "ファイル → ROM読込: ROMファイル (*.s, *.mot) を読み込みます\n"
+                   "F5 実行 / F8 停止 / F10 ステップ実行 / F12 リセット\n"
+                   "Z / A / X / S キー: タクトスイッチ 1～4\n"
+                   "Shift+F1: クリックした部分のヘルプ");
+
+QIcon ToolbarIcon(const QPixmap& strip, int image) {
+    return QIcon(strip.copy(QRect(QPoint(image * kToolbarButton.width(), 0), kToolbarButton)));
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app) {
+    InitCorvaneResources();
+    setWindowTitle(QString::fromUtf8(kApplicationName));
+    QIcon icon;
+    for (const char* path : corvane_resources::kAppIcon)
+        icon.addFile(QString::fromLatin1(path));
+    setWindowIcon(icon);
+    resize(kRequestedWidth, kRequestedHeight);
+
+    view_ = new CChildView(this, *app_.Core());
+    setCentralWidget(view_);
+    connect(view_, &CChildView::PortInputChanged, this, &CMainFrame::RecordPortData,
+            Qt::DirectConnection);
+
+    CreateActions();
+    CreateToolBar();
+    CreateMenus();
+    CreateStatusBar();
+    setFocusProxy(view_);
+    view_->setFocus();
+    ApplySizeRule();
+
+    CreateDebugWindows();
+    RefreshDebugWindows();
+
+    connect(&app_, &CCorvaneApp::RunFlagChanged, this, &CMainFrame::UpdateCommandStates);
+    UpdateCommandStates();
+}
+
+CMainFrame::~CMainFrame() {
+    DestroyDebugWindows();
+}
+
+QAction* CMainFrame::Action(int commandId) const {
+    auto found = actions_.find(commandId);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+// --- Creation ---
+
+QAction* CMainFrame::AddAction(int commandId, const QString& text, const QString& prompt) {
+    QAction* action = nullptr;
+    if (commandId == ID_VIEW_TOOLBAR) {
+        action = toolBar_->toggleViewAction();
+        action->setText(text);
+    } else {
+        action = new QAction(text, this);
+    }
+    const qsizetype lineBreak = prompt.indexOf(QLatin1Char('\n'));
+    action->setStatusTip(prompt.left(lineBreak));
+    action->setWhatsThis(prompt.left(lineBreak));
+    if (lineBreak >= 0) action->setToolTip(prompt.mid(lineBreak + 1));
+    action->setObjectName(QString::number(commandId));
+    actions_[commandId] = action;
+    return action;
+}
+
+void CMainFrame::CreateActions() {
+    // The toolbar's own show/hide action serves as the toolbar command.
+    toolBar_ = new QToolBar(this);
+    for (const CommandText& command : kCommands)
+        AddAction(command.id, QString::fromUtf8(command.text), QString::fromUtf8(command.prompt));
+    for (const Accelerator& accelerator : kAccelerators) {
+        QAction* action = actions_.at(accelerator.id);
+        action->setShortcut(accelerator.key);
+        // The accelerators work in every window of Corvane, the debug windows included.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(action);
+    }
+
+    for (int id : {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT})
+        actions_.at(id)->setCheckable(true);
+
+    auto on = [this](int id, auto handler) {
+        connect(actions_.at(id), &QAction::triggered, this, handler);
+    };
+    on(ID_FILE_LOAD_ROM, &CMainFrame::OnLoadRom);
+    on(ID_APP_EXIT, &CMainFrame::close);
+    on(ID_MPU_RUN, &CMainFrame::OnRun);
+    on(ID_MPU_STOP, &CMainFrame::OnStop);
+    on(ID_MPU_STEP, &CMainFrame::OnStep);
+    on(ID_MPU_RESET, &CMainFrame::ResetMpu);
+    on(ID_SET_MPU, &CMainFrame::OnSettings);
+    on(ID_SET_AD, &CMainFrame::OnAnalogInputs);
+    on(ID_VIEW_STATUS_BAR, [this](bool visible) {
+        statusBar()->setVisible(visible);
+        ApplySizeRule();
+    });
+    on(ID_VIEW_REGISTER,
+       [this] { OnToggleWindow(registers_ ? registers_->Window() : nullptr, true); });
+    on(ID_VIEW_MEMORY, [this] { OnToggleWindow(memory_ ? memory_->Window() : nullptr, true); });
+    on(ID_VIEW_PORT, [this] { OnToggleWindow(ports_ ? ports_->Window() : nullptr, false); });
+    on(ID_HELP_FINDER, &CMainFrame::OnHelpTopics);
+    on(ID_APP_ABOUT, &CMainFrame::OnAbout);
+    on(ID_HELP, &CMainFrame::OnHelp);
+    on(ID_CONTEXT_HELP, [] { QWhatsThis::enterWhatsThisMode(); });
+}
+
+void CMainFrame::CreateToolBar() {
+    toolBar_->setObjectName(QStringLiteral("128"));
+    toolBar_->setWindowTitle(QStringLiteral("ツール バー"));
+    toolBar_->setMovable(true);
+    toolBar_->setFloatable(true);
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    toolBar_->setIconSize(kToolbarButton);
+    const QPixmap strip = LoadBoardPicture(corvane_resources::kToolbar);
+    for (const ToolbarButton& button : kToolbarLayout) {
+        if (button.id == 0) {
+            toolBar_->addSeparator();
+            continue;
+        }
+        QAction* action = actions_.at(button.id);
+        action->setIcon(ToolbarIcon(strip, button.image));
+        toolBar_->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    // Showing, hiding, floating or docking the toolbar changes the frame's size at once.
+    connect(toolBar_, &QToolBar::visibilityChanged, this, &CMainFrame::ApplySizeRule);
+    connect(toolBar_, &QToolBar::topLevelChanged, this, &CMainFrame::ApplySizeRule);
+    connect(toolBar_, &QToolBar::orientationChanged, this, &CMainFrame::ApplySizeRule);
+}
+
+void CMainFrame::CreateMenus() {
+    for (const MenuLayout& layout : kMenus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(layout.title));
+        for (int id : layout.items) {
+            if (id == 0)
+                menu->addSeparator();
+            else
+                menu->addAction(actions_.at(id));
+        }
+    }
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    // A normal widget gives way to the command prompts while they show.
+    idleText_ = new QLabel(kIdleText, bar);
+    bar->addWidget(idleText_, 1);
+    const int paneWidth = bar->fontMetrics().horizontalAdvance(kPaneMeasure);
+    for (int channel = 0; channel < 2; ++channel) {
+        QLabel* pane = new QLabel(bar);
+        pane->setObjectName(QString::number(101 + channel));
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // As wide as "128000-1-1-1", wider when a port name needs it (device paths).
+        pane->setMinimumWidth(paneWidth + 2 * pane->frameWidth() + 2 * pane->margin());
+        bar->addPermanentWidget(pane);
+        serialPanes_[channel] = pane;
+    }
+}
+
+void CMainFrame::CreateDebugWindows() {
+    const QPoint origin = pos();
+    const QPoint beside = origin + QPoint(kRequestedWidth + kDebugWindowGap, 0);
+
+    auto reportFailure = [this] {
+        if (kReportWindowFailures) ShowAppMessage(this, kWindowCreationFailed);
+    };
+    registers_ = CreateRegisterWindow(this, beside);
+    if (!registers_) reportFailure();
+
+    const int registerHeight = registers_ ? registers_->Window()->frameGeometry().height() : 0;
+    std::vector<int> portNumbers;
+    for (int port = 1; port <= kPortCount; ++port)
+        portNumbers.push_back(port);
+    ports_ =
+        CreatePortWindow(this, beside + QPoint(0, registerHeight + kDebugWindowGap), portNumbers);
+    if (!ports_) {
+        reportFailure();
+    } else {
+        const H83048F& cpu = *app_.Core();
+        for (int port = 0; port < kPortCount; ++port)
+            ports_->SetRow(port, PortDirection(cpu, port), PortData(cpu, port));
+    }
+
+    memory_ =
+        CreateMemoryWindow(*app_.Core(), origin + QPoint(0, kRequestedHeight + kDebugWindowGap));
+    if (!memory_) reportFailure();
+
+    for (QWidget* window :
+         {registers_ ? registers_->Window() : nullptr, ports_ ? ports_->Window() : nullptr,
+          memory_ ? memory_->Window() : nullptr})
+        if (window) window->installEventFilter(this);
+}
+
+// The window system places the frame when it first shows; the debug windows go beside it.
+void CMainFrame::PlaceDebugWindows() {
+    const QPoint origin = pos();
+    const QPoint beside = origin + QPoint(kRequestedWidth + kDebugWindowGap, 0);
+    if (registers_) registers_->Window()->move(beside);
+    const int registerHeight = registers_ ? registers_->Window()->frameGeometry().height() : 0;
+    if (ports_) ports_->Window()->move(beside + QPoint(0, registerHeight + kDebugWindowGap));
+    if (memory_) memory_->Window()->move(origin + QPoint(0, kRequestedHeight + kDebugWindowGap));
+}
+
+void CMainFrame::DestroyDebugWindows() {
+    ports_.reset();
+    registers_.reset();
+    memory_.reset();
+}
+
+// --- Size rule ---
+
+void CMainFrame::ApplySizeRule() {
+    if (!layout()) return;
+    layout()->activate();
+    const QSize size = layout()->totalMinimumSize();
+    if (size.isValid() && (size != minimumSize() || size != maximumSize())) setFixedSize(size);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::LayoutRequest) ApplySizeRule();
+    return handled;
+}
+
+// --- Command states ---
+
+void CMainFrame::UpdateCommandStates() {
+    const bool running = app_.RunFlag();
+    actions_.at(ID_MPU_RUN)->setEnabled(romLoaded_ && !running);
+    actions_.at(ID_MPU_STOP)->setEnabled(romLoaded_ && running);
+    actions_.at(ID_MPU_STEP)->setEnabled(romLoaded_ && !running);
+    actions_.at(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+    auto visible = [](QWidget* window) { return window && window->isVisible(); };
+    actions_.at(ID_VIEW_REGISTER)->setChecked(visible(registers_ ? registers_->Window() : nullptr));
+    actions_.at(ID_VIEW_MEMORY)->setChecked(visible(memory_ ? memory_->Window() : nullptr));
+    actions_.at(ID_VIEW_PORT)->setChecked(visible(ports_ ? ports_->Window() : nullptr));
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A debug window shown or hidden (also by its close box): the toggles follow.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) UpdateCommandStates();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Commands ---
+
+void CMainFrame::OnLoadRom() {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({kRomFilters[0], kRomFilters[1]});
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setDefaultSuffix(QStringLiteral("s"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    LoadRom(dialog.selectedFiles().constFirst());
+}
+
+bool CMainFrame::LoadRom(const QString& path) {
+    app_.SetRunFlag(false);
+    romLoaded_ = false;
+    UpdateCommandStates();
+    if (!LoadRomFile(QFile::encodeName(path).constData(), app_.Core()->GetMemoryImage())) {
+        ShowAppMessage(this, kRomLoadFailed);
+        return false;
+    }
+    ResetMpu();
+    romLoaded_ = true;
+    UpdateCommandStates();
+    return true;
+}
+
+void CMainFrame::OnRun() {
+    if (!romLoaded_ || app_.RunFlag()) return;
+    app_.SetRunFlag(true);
+}
+
+void CMainFrame::OnStop() {
+    if (!romLoaded_ || !app_.RunFlag()) return;
+    app_.SetRunFlag(false);
+    RefreshDebugWindows();
+}
+
+void CMainFrame::OnStep() {
+    if (!romLoaded_ || app_.RunFlag()) return;
+    app_.Core()->Step();
+    RefreshDebugWindows();
+}
+
+void CMainFrame::ResetMpu() {
+    const bool wasRunning = app_.RunFlag();
+    app_.SetRunFlag(false);
+    app_.Core()->Reset();
+    view_->Lcd()->ResetLcd();
+    // The reset put the port registers to their reset values: the switches are told again,
+    // the tact switches as released, so the input pins show them once more. No widget changes.
+    for (int id = kTactSwitch1; id < kTactSwitch1 + kTactSwitchCount; ++id)
+        view_->OnControlNotify(id, kNotifyReleased);
+    view_->OnControlNotify(kDipSwitch, kNotifyPressed);
+    app_.SetRunFlag(wasRunning);
+    RefreshDebugWindows();
+}
+
+void CMainFrame::OnSettings() {
+    const bool wasRunning = app_.RunFlag();
+    app_.SetRunFlag(false);
+    ShowSettingsSheet(this, *app_.Core());
+    app_.SetRunFlag(wasRunning);
+}
+
+void CMainFrame::OnAnalogInputs() {
+    ShowAnalogInputDialog(this, *app_.Core());
+}
+
+void CMainFrame::OnToggleWindow(QWidget* window, bool refresh) {
+    if (window) window->setVisible(!window->isVisible());
+    UpdateCommandStates();
+    if (refresh) RefreshDebugWindows();
+}
+
+void CMainFrame::RefreshDebugWindows() {
+    if (registers_) registers_->LoadSnapshot(*app_.Core());
+    if (memory_) memory_->RefreshView();
+}
+
+void CMainFrame::OnAbout() {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("バージョン情報 Corvane"),
+                    QStringLiteral("Corvane Version 1.0\nCopyright (C) 2026"), QMessageBox::Ok,
+                    this);
+    box.setIconPixmap(windowIcon().pixmap(32, 32));
+    box.exec();
+}
+
+// F1: what the element under the pointer is; over no element of Corvane, the overview.
+void CMainFrame::OnHelp() {
+    const QPoint at = QCursor::pos();
+    for (QWidget* widget = QApplication::widgetAt(at); widget; widget = widget->parentWidget()) {
+        if (!widget->whatsThis().isEmpty()) {
+            QWhatsThis::showText(at, widget->whatsThis(), widget);
+            return;
+        }
+    }
+    OnHelpTopics();
+}
+
+void CMainFrame::OnHelpTopics() {
+    QWhatsThis::showText(view_->mapToGlobal(QPoint(view_->width() / 4, view_->height() / 4)),
+                         kHelpOverview, view_);
+}
+
+// --- Status bar and port window ---
+
+void CMainFrame::SetSerialPaneText(int channel, const QString& text) {
+    if (channel < 0 || channel > 1) return;
+    serialPanes_[channel]->setText(text);
+}
+
+QString CMainFrame::SerialPaneText(int channel) const {
+    if (channel < 0 || channel > 1) return {};
+    return serialPanes_[channel]->text();
+}
+
+void CMainFrame::RecordPortWrite(int portIndex, uint8_t direction, uint8_t data) {
+    if (ports_ && ports_->Window()->isVisible()) ports_->SetRow(portIndex, direction, data);
+}
+
+void CMainFrame::RecordPortData(int portIndex, uint8_t data) {
+    if (ports_ && ports_->Window()->isVisible()) ports_->SetRowData(portIndex, data);
+}
+
+// --- Showing and closing ---
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!debugWindowsPlaced_) {
+        debugWindowsPlaced_ = true;
+        PlaceDebugWindows();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    // The debug windows go first, so that none of them keeps Corvane alive.
+    DestroyDebugWindows();
+    event->accept();
+}

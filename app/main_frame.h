@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/debug_windows.h"
+
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class CCorvaneApp;
+class CChildView;
+class QAction;
+class QLabel;
+class QToolBar;
+
+// Command identifiers of the menu, the toolbar and the accelerators.
+enum CommandId : int {
+    ID_FILE_LOAD_ROM = 32771,
+    ID_MPU_RUN = 32778,
+    ID_MPU_STOP = 32780,
+    ID_MPU_STEP = 32781,
+    ID_MPU_RESET = 32782,
+    ID_SET_MPU = 32783,
+    ID_SET_AD = 32784,
+    ID_VIEW_REGISTER = 32793,
+    ID_VIEW_MEMORY = 32794,
+    ID_VIEW_PORT = 32795,
+    ID_APP_ABOUT = 57664,
+    ID_APP_EXIT = 57665,
+    ID_HELP_FINDER = 57667,
+    ID_CONTEXT_HELP = 57669,
+    ID_HELP = 57670,
+    ID_VIEW_TOOLBAR = 59392,
+    ID_VIEW_STATUS_BAR = 59393,
+};
+
+// Corvane's main window: the board view with the menu, the toolbar, the accelerators and the
+// status bar, and the owner of the three debug windows. Its size is fixed to what the board
+// picture and the visible bars need.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // The outer size asked for at creation; the debug windows are placed from it.
+    static constexpr int kRequestedWidth = 611;
+    static constexpr int kRequestedHeight = 413;
+    static constexpr int kDebugWindowGap = 5;
+
+    explicit CMainFrame(CCorvaneApp& app);
+    ~CMainFrame() override;
+
+    CChildView* View() const { return view_; }
+    QAction* Action(int commandId) const;
+    QToolBar* ToolBar() const { return toolBar_; }
+    bool RomLoaded() const { return romLoaded_; }
+
+    RegisterWindow* Registers() const { return registers_.get(); }
+    PortWindow* Ports() const { return ports_.get(); }
+    MemoryWindow* Memory() const { return memory_.get(); }
+
+    // The ROM load after the file has been chosen (also used for a ROM named on the command
+    // line): stops the MPU, loads the file and resets the MPU; the message box tells of a
+    // failure. The MPU is left stopped.
+    bool LoadRom(const QString& path);
+    // The reset command: resets the MPU and the LCD and writes the switches' states back into
+    // the input pins; a running MPU keeps running.
+    void ResetMpu();
+    // Copies the registers into the register window's snapshot and repaints the memory dump.
+    void RefreshDebugWindows();
+
+    // The status bar pane of a serial channel (0 or 1).
+    void SetSerialPaneText(int channel, const QString& text);
+    QString SerialPaneText(int channel) const;
+
+    // A port changed: the port window's row takes it while the window is visible.
+    void RecordPortWrite(int portIndex, uint8_t direction, uint8_t data);
+    void RecordPortData(int portIndex, uint8_t data);
+
+    // The outer size that the board, the menu and the visible bars need.
+    void ApplySizeRule();
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreateDebugWindows();
+    void PlaceDebugWindows();
+    void DestroyDebugWindows();
+    void UpdateCommandStates();
+    QAction* AddAction(int commandId, const QString& text, const QString& prompt);
+
+    void OnLoadRom();
+    void OnRun();
+    void OnStop();
+    void OnStep();
+    void OnSettings();
+    void OnAnalogInputs();
+    void OnToggleWindow(QWidget* window, bool refresh);
+    void OnAbout();
+    void OnHelp();
+    void OnHelpTopics();
+
+    CCorvaneApp& app_;
+    CChildView* view_;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* idleText_ = nullptr;
+    std::array<QLabel*, 2> serialPanes_{};
+    std::map<int, QAction*> actions_;
+    bool romLoaded_ = false;
+    bool debugWindowsPlaced_ = false;
+    std::unique_ptr<RegisterWindow> registers_;
+    std::unique_ptr<PortWindow> ports_;
+    std::unique_ptr<MemoryWindow> memory_;
+};

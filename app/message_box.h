@@ -1,0 +1,8 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// A message box as Corvane shows its messages: the application name as caption, a warning
+// icon and an OK button. Modal; returns when the user closes it.
+void ShowAppMessage(QWidget* parent, const QString& text);
