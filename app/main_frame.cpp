@@ -114,13 +114,6 @@ const MenuLayout kMenus[] = {
 
 const QString kIdleText = QStringLiteral("ヘルプを表示するには F1 キーを押してください。");
 const QString kPaneMeasure = QStringLiteral("128000-1-1-1");
-// While the debug windows are not part of the build their factories return nothing, which is
-// no failure to report.
-#ifdef CORVANE_DEBUG_WINDOWS_PENDING
-constexpr bool kReportWindowFailures = false;
-#else
-constexpr bool kReportWindowFailures = true;
-#endif
 const QString kWindowCreationFailed = QStringLiteral("ウインドウの作成に失敗しました");
 const QString kRomLoadFailed = QStringLiteral("ROM読み込みに失敗しました");
 const QString kRomFilters[] = {QStringLiteral("ROMファイル(*.s, *.mot) (*.s *.mot)"),
@@ -294,9 +287,7 @@ void CMainFrame::CreateDebugWindows() {
     const QPoint origin = pos();
     const QPoint beside = origin + QPoint(kRequestedWidth + kDebugWindowGap, 0);
 
-    auto reportFailure = [this] {
-        if (kReportWindowFailures) ShowAppMessage(this, kWindowCreationFailed);
-    };
+    auto reportFailure = [this] { ShowAppMessage(this, kWindowCreationFailed); };
     registers_ = CreateRegisterWindow(this, beside);
     if (!registers_) reportFailure();
 

@@ -1,0 +1,99 @@
+// The debug windows as the main frame drives them: the register snapshot after the commands,
+// the port window's rows fed by the port notifications and the switches while it is visible.
+
+#include "app_fixture.h"
+
+#include "app/child_view.h"
+#include "core/h83048f.h"
+#include "debug/wnd_port.h"
+#include "debug/wnd_register.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr uint32_t kP5DDR = 0x0FFFC8, kP5DR = 0x0FFFCA;
+constexpr int kPort4Row = 3, kPort5Row = 4;
+
+class DebugWindows : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        Start();
+        registers = dynamic_cast<CWndRegister*>(Frame().Registers());
+        ports = dynamic_cast<CWndPort*>(Frame().Ports());
+        ASSERT_NE(registers, nullptr);
+        ASSERT_NE(ports, nullptr);
+        ASSERT_NE(Frame().Memory(), nullptr);
+    }
+    QString PcLine() const { return registers->Lines().value(5); }
+    static QString PcText(uint32_t pc) {
+        return QStringLiteral("%1").arg(pc, 8, 16, QLatin1Char('0')).toUpper();
+    }
+
+    CWndRegister* registers = nullptr;
+    CWndPort* ports = nullptr;
+};
+
+TEST_F(DebugWindows, CreatedHiddenBesideTheFrameWithTheRegistersLoaded) {
+    EXPECT_FALSE(registers->isVisible());
+    EXPECT_FALSE(ports->isVisible());
+    EXPECT_FALSE(Frame().Memory()->Window()->isVisible());
+    EXPECT_TRUE(registers->HasSnapshot());
+    EXPECT_EQ(ports->RowsInUse(), 11);
+    // Beside the frame as it was asked for (611 x 413), 5 pixels apart. The window system
+    // may shift a window by its frame margins.
+    const QPoint frame = Frame().pos();
+    auto near = [](QPoint a, QPoint b) { return (a - b).manhattanLength() <= 4; };
+    EXPECT_TRUE(near(registers->pos(), frame + QPoint(611 + 5, 0)));
+    EXPECT_TRUE(
+        near(ports->pos(), frame + QPoint(611 + 5, registers->frameGeometry().height() + 5)));
+    EXPECT_TRUE(near(Frame().Memory()->Window()->pos(), frame + QPoint(0, 413 + 5)));
+}
+
+TEST_F(DebugWindows, RegisterSnapshotFollowsStopStepAndResetButNotTheRunningMpu) {
+    LoadDemo();
+    const uint32_t start = Cpu().PC;
+    EXPECT_TRUE(PcLine().endsWith(PcText(start))) << PcLine().toStdString();
+    EXPECT_TRUE(PcLine().startsWith(QStringLiteral("CCR *......."))) << "I set by the reset";
+
+    Command(ID_MPU_STEP).trigger();
+    EXPECT_TRUE(PcLine().endsWith(PcText(Cpu().PC)));
+    EXPECT_NE(Cpu().PC, start);
+
+    Command(ID_MPU_RUN).trigger();
+    const QStringList before = registers->Lines();
+    RunSlices(3);
+    EXPECT_EQ(registers->Lines(), before) << "a snapshot, not a live view";
+    Command(ID_MPU_STOP).trigger();
+    EXPECT_TRUE(PcLine().endsWith(PcText(Cpu().PC)));
+
+    Command(ID_MPU_RESET).trigger();
+    EXPECT_TRUE(PcLine().endsWith(PcText(start)));
+}
+
+TEST_F(DebugWindows, PortRowsChangeOnlyWhileThePortWindowIsVisible) {
+    // The frame filled the rows with the registers as they were at its creation.
+    const uint8_t initial = Io(0xCA);
+    EXPECT_EQ(ports->Row(kPort5Row).data, initial);
+    Cpu().Write8(kP5DDR, 0x03);
+    Cpu().Write8(kP5DR, 0x01);
+    EXPECT_EQ(ports->Row(kPort5Row).data, initial) << "hidden: nothing recorded";
+
+    Command(ID_VIEW_PORT).trigger();
+    ASSERT_TRUE(ports->isVisible());
+    EXPECT_EQ(ports->Row(kPort5Row).data, initial) << "showing does not read the ports again";
+    Cpu().Write8(kP5DR, 0x02);
+    EXPECT_EQ(ports->Row(kPort5Row).direction, 0x03);
+    EXPECT_EQ(ports->Row(kPort5Row).data, 0x02);
+
+    // The switches write their port's row too.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier);
+    QApplication::sendEvent(Frame().View(), &press);
+    EXPECT_EQ(ports->Row(kPort4Row).data, Io(0xC7));
+    EXPECT_EQ(ports->Row(kPort4Row).data >> 6 & 1, 0);
+}
+
+} // namespace
