@@ -115,6 +115,7 @@ bool SerialBridge::OpenHostPort(int c, const HostPortConfig& config) {
     }
     ch.config = config;
     ch.open = true;
+    ch.peerStalled = false;
     Report(c);
     return true;
 }
@@ -168,16 +169,28 @@ void SerialBridge::ReaderMain(int c) {
     }
 }
 
-// Hands the oldest queued byte to the SCI under the core lock. False when the reader was asked
-// to stop while waiting for the lock; the bytes then stay queued.
+// Hands the oldest queued byte to the SCI under the core lock, or leaves it to the running
+// MPU, which offers it at its next timer checkpoint. False when the reader was asked to stop
+// while waiting; the bytes then stay queued.
 bool SerialBridge::DeliverQueued(int c) {
     Channel& ch = channels_[c];
     if (QueuedBytes(c) == 0) return true;
-    while (!LockSoon(cpu_.CoreLock))
+    ch.deliveryPending = true;
+    while (!LockSoon(cpu_.CoreLock)) {
         if (ch.device.StopRequested()) return false;
+        if (!ch.deliveryPending) return true; // a slice took it meanwhile
+    }
+    ch.deliveryPending = false;
     LoadReceivedByte(cpu_, c);
     cpu_.CoreLock.unlock();
     return true;
+}
+
+void SerialBridge::DeliverPending() {
+    for (int c = 0; c < 2; ++c)
+        if (channels_[c].deliveryPending.load(std::memory_order_relaxed) &&
+            channels_[c].deliveryPending.exchange(false))
+            LoadReceivedByte(cpu_, c);
 }
 
 void SerialBridge::Append(int c, const uint8_t* bytes, size_t count) {
@@ -203,7 +216,10 @@ size_t SerialBridge::QueuedBytes(int c) {
 
 bool SerialBridge::Send(int c, uint8_t byte) {
     Channel& ch = channels_[c];
-    return ch.open && ch.device.Write(&byte, 1, kSendTimeoutMs);
+    if (!ch.open) return false;
+    const bool sent = ch.device.Write(&byte, 1, ch.peerStalled ? 0 : kSendTimeoutMs);
+    ch.peerStalled = !sent;
+    return sent;
 }
 
 bool ConfigureSerialBridge(H83048F& cpu, const SerialBridgeSettings& settings) {

@@ -2,6 +2,7 @@
 
 #include "common/serial_device.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -56,6 +57,11 @@ class SerialBridge {
     bool Configure(const SerialBridgeSettings& settings);
     void Reconfigure(int channel);
     bool Send(int channel, uint8_t byte);
+    // Called by the emulation thread with the core lock held, at each timer checkpoint of a
+    // slice: hands the SCI the bytes that a reader has queued meanwhile. A reader cannot count
+    // on winning the core lock between slices that run back to back (at maximum speed), so
+    // the running MPU takes the bytes itself.
+    void DeliverPending();
     std::optional<uint8_t> TakeReceived(int channel);
     void SetModeCallback(SerialModeCallback callback, void* context);
 
@@ -69,6 +75,9 @@ class SerialBridge {
     size_t QueuedBytes(int channel);
 
     // A host write that the port does not take within this time is given up; the byte is lost.
+    // After that the peer counts as not listening: later bytes that the port cannot take at
+    // once are lost at once, until it takes one again, so a peer that never reads costs the
+    // emulation this wait once, not for every byte.
     static constexpr int kSendTimeoutMs = 10000;
     // A reader whose port failed tries again after this pause.
     static constexpr int kRetryPauseMs = 1000;
@@ -79,6 +88,9 @@ class SerialBridge {
         HostPortConfig config;
         SerialDevice device;
         bool open = false;
+        bool peerStalled = false; // the last byte was not taken within kSendTimeoutMs
+        // Set by the reader when it has queued bytes for the SCI, cleared once they are offered.
+        std::atomic<bool> deliveryPending{false};
         std::thread reader;
         std::mutex queueLock;
         std::deque<uint8_t> queue;

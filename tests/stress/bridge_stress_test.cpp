@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -122,7 +124,7 @@ TEST_F(BridgeStress, PeerLeavingAndReturningWhileTheFirmwareSendsHangsNothing) {
         // More than is read back: the firmware is still echoing the rest when the peer leaves,
         // and what it sends then goes nowhere.
         const std::vector<uint8_t> burst = RandomBytes(2048, unsigned(cycle));
-        ASSERT_TRUE(peer.WriteAll(burst)) << "cycle " << cycle;
+        ASSERT_TRUE(peer.WriteAll(burst)) << "cycle " << cycle << ": " << std::strerror(errno);
         std::vector<uint8_t> back = peer.ReadCount(256, 10000);
         ASSERT_FALSE(back.empty()) << "nothing came back in cycle " << cycle;
         sent += burst.size();
@@ -146,6 +148,51 @@ TEST_F(BridgeStress, PeerLeavingAndReturningWhileTheFirmwareSendsHangsNothing) {
     RecordProperty("cycles_ms", int(ms));
     std::printf("100 peer cycles in %lld ms: %zu bytes sent, %zu read back before leaving\n", ms,
                 sent, received);
+}
+
+// A peer that sends but never reads fills the line back to the emulator. The firmware's echo
+// then has nowhere to go: the bytes are lost, as on a line whose far end does not listen, but
+// the MPU keeps running and takes in everything that was sent (with a generous limit, so a
+// stall that waits on every byte fails the test instead of hanging it).
+TEST_F(BridgeStress, PeerThatNeverReadsDoesNotStallTheMpu) {
+    const std::string path = StartEcho();
+    PtyPeer peer = PtyPeer::OpenPath(path);
+    ASSERT_TRUE(peer.IsOpen());
+    const std::vector<uint8_t> data = RandomBytes(256 * 1024, 3);
+    const auto start = steady_clock::now();
+    StartMpu();
+    ASSERT_TRUE(peer.WriteAll(data));
+    // Everything sent has reached the firmware once the queue is empty and RDR has been read.
+    EXPECT_TRUE(BridgeFixture::WaitUntil([&] { return cpu->Bridge.QueuedBytes(1) == 0; }, 120000))
+        << cpu->Bridge.QueuedBytes(1) << " bytes still wait for the firmware";
+    const long long ms = MsSince(start);
+    StopMpu();
+    std::printf("256 KiB into a peer that never reads: taken in %lld ms\n", ms);
+
+    // Once the peer reads again, the channel works.
+    DrainUntilQuiet(peer, 500);
+    StartMpu();
+    const std::vector<uint8_t> block = RandomBytes(1024, 8);
+    ASSERT_TRUE(peer.WriteAll(block));
+    EXPECT_EQ(peer.ReadCount(block.size()), block);
+}
+
+// Bytes that arrive while the MPU holds the core lock (here one long slice, standing for
+// slices run back to back at maximum speed) reach the firmware within that slice: the reader
+// need not win the lock between slices.
+TEST_F(BridgeStress, BytesReachTheFirmwareInsideOneLongSlice) {
+    const std::string path = StartEcho();
+    PtyPeer peer = PtyPeer::OpenPath(path);
+    ASSERT_TRUE(peer.IsOpen());
+    const std::vector<uint8_t> bytes = RandomBytes(16, 21);
+    std::thread sender([&] {
+        std::this_thread::sleep_for(milliseconds(20)); // the slice has begun
+        peer.WriteAll(bytes);
+    });
+    cpu->RunSlice(5000, false); // 80 million states at 16 MHz
+    sender.join();
+    // No slice runs any more: whatever the firmware echoed, it echoed inside that one slice.
+    EXPECT_EQ(peer.ReadAvailable(500), bytes);
 }
 
 } // namespace
