@@ -26,6 +26,10 @@ void SciTransmitDataWritten(H83048F& cpu, int c, uint8_t) {
 
 void SciStatusWritten(H83048F& cpu, int c, uint32_t& value) {
     const uint8_t scr = cpu.IoByte(SciScr(c));
+    // RDRF is set only by the receiver: a 1 written to it while it reads 0 leaves it 0, as on
+    // the chip. Firmware that clears TDRE with a read-modify-write while its receive handler
+    // clears RDRF writes back a stale RDRF, which must not stall reception.
+    if (!(cpu.IoByte(SciSsr(c)) & SsrRdrf)) value &= ~uint32_t(SsrRdrf);
     if (!(value & SsrTdre)) {
         // The program hands TDR to the transmitter, which takes it at once.
         value |= SsrTdre;

@@ -37,6 +37,8 @@ TEST_F(SciTest, StatusWriteTable) {
         {"TDRE cleared without a TDR write", false, 0x80, 0x04, false, 0x84, true},
         {"TDRE left set", true, 0x80, 0x84, false, 0x84, false},
         {"other bits stored as written", true, 0x20, 0x3C, true, 0xBC, false},
+        // A stale RDRF written back by a read-modify-write does not set it.
+        {"RDRF written as 1 while it reads 0 stays 0", false, 0x00, 0xC4, false, 0x84, false},
     };
     for (int c = 0; c < 2; ++c) {
         Bridge(c);
