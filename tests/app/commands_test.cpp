@@ -7,12 +7,14 @@
 #include "core/h83048f.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -158,6 +160,45 @@ TEST_F(Commands, PumpRunsSlicesOnlyWhileTheRunFlagIsSet) {
     EXPECT_LT(Cpu().StateCount - before, 2u * 20u * 16000u + 2u * 100u);
     Command(ID_MPU_STOP).trigger();
     EXPECT_FALSE(app->PumpPass());
+}
+
+// The pump is a zero-interval timer: it runs slices whenever the event loop has nothing else
+// to do, and stops with the run flag.
+TEST_F(Commands, EventLoopFeedsSlicesWhileRunning) {
+    LoadDemo();
+    Command(ID_MPU_RUN).trigger();
+    const uint64_t before = Cpu().StateCount;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(Cpu().StateCount, before);
+
+    Command(ID_MPU_STOP).trigger();
+    const uint64_t stopped = Cpu().StateCount;
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Cpu().StateCount, stopped);
+}
+
+// The settings sheet stops the MPU while it is open and lets it run on afterwards.
+TEST_F(Commands, SettingsSheetPausesARunningMpu) {
+    LoadDemo();
+    Command(ID_MPU_RUN).trigger();
+    bool opened = false, runFlagWhileOpen = true;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            runFlagWhileOpen = app->RunFlag();
+            dialog->reject();
+        }
+    });
+    poll.start(5);
+    Command(ID_SET_MPU).trigger();
+    poll.stop();
+    if (opened) {
+        EXPECT_FALSE(runFlagWhileOpen);
+    }
+    EXPECT_TRUE(app->RunFlag());
 }
 
 TEST_F(Commands, FrameSizeFollowsTheVisibleBars) {
