@@ -1,0 +1,49 @@
+#include "app/dialogs/prop_page_common.h"
+
+#include "app/dialogs/dialog_layout.h"
+#include "app/dialogs/number_field.h"
+#include "core/h83048f.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+CPropPageCommon::CPropPageCommon(QWidget* parent, H83048F& cpu)
+    : CPropertyPage(parent, QStringLiteral("一般")), cpu_(cpu) {
+    const DialogUnits du(font());
+    Place(new QLabel(QStringLiteral("動作クロック："), this), du, 14, 18, 56, 8);
+    clockEdit_ = Place(new QLineEdit(this), du, 72, 15, 60, 14);
+    clockEdit_->setObjectName(QString::number(kClockEditId));
+    Place(new QLabel(QStringLiteral("MHz"), this), du, 136, 18, 24, 8);
+    maximumSpeed_ = Place(new QCheckBox(QStringLiteral("最大速度"), this), du, 72, 36, 80, 10);
+    maximumSpeed_->setObjectName(QString::number(kMaximumSpeedId));
+    Place(new QLabel(QStringLiteral("MCUモード："), this), du, 14, 62, 56, 8);
+    modeList_ = Place(new QComboBox(this), du, 72, 59, 60, 14);
+    modeList_->setObjectName(QString::number(kModeListId));
+    for (int mode = 1; mode <= 7; ++mode)
+        modeList_->addItem(QStringLiteral("モード%1").arg(mode));
+    modeList_->setCurrentIndex(-1);
+}
+
+void CPropPageCommon::OnInitDialog() {
+    clock_ = cpu_.GetClock();
+    const int index = cpu_.McuMode - 1;
+    modeList_->setCurrentIndex(index >= 0 && index < modeList_->count() ? index : -1);
+    maximumSpeed_->setChecked(cpu_.MaximumSpeed);
+    clockEdit_->setText(FormatNumber(clock_));
+}
+
+bool CPropPageCommon::OnKillActive() {
+    return TakeNumber(this, clockEdit_, kMinimumClock, kMaximumClock, clock_);
+}
+
+bool CPropPageCommon::OnOK() {
+    if (!OnKillActive()) return false;
+    const int index = modeList_->currentIndex();
+    if (index >= 0 && index <= 6) cpu_.McuMode = index + 1;
+    // The core refuses clocks above 16 MHz without a word and keeps its own.
+    cpu_.SetClock(clock_);
+    cpu_.MaximumSpeed = maximumSpeed_->isChecked();
+    return true;
+}

@@ -1,0 +1,15 @@
+#include "app/dialogs/property_page.h"
+
+#include "app/dialogs/dialog_layout.h"
+
+CPropertyPage::CPropertyPage(QWidget* parent, const QString& title)
+    : QWidget(parent), title_(title) {
+    setFont(DialogFont());
+    setFixedSize(DialogUnits(font()).Size(kWidthUnits, kHeightUnits));
+}
+
+void CPropertyPage::Activate() {
+    if (created_) return;
+    created_ = true;
+    OnInitDialog();
+}
