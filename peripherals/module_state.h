@@ -6,9 +6,9 @@ class H83048F;
 
 // Derived state of one integrated-timer-unit channel, kept beside its registers.
 struct ItuChannelState {
-    uint32_t count = 0;     // phi states since the counter was last cleared or set
-    uint32_t prescale = 0;  // phi states per count; 0 until derived
-    bool counting = false;  // an internal clock is selected
+    uint32_t count = 0;    // phi states since the counter was last cleared or set
+    uint32_t prescale = 0; // phi states per count; 0 until derived
+    bool counting = false; // an internal clock is selected
     uint32_t compareA = 0xFFFFFFFF;
     uint32_t compareB = 0xFFFFFFFF;
     bool clearOnA = false, clearOnB = false;
@@ -21,8 +21,8 @@ struct ItuChannelState {
 };
 
 struct WatchdogState {
-    uint32_t accumulator = 0;  // phi states since the counter was last set
-    uint32_t divider = 0;      // phi states per count; 0 until TCSR is written
+    uint32_t accumulator = 0; // phi states since the counter was last set
+    uint32_t divider = 0;     // phi states per count; 0 until TCSR is written
 };
 
 // Notification of a port data write that changes an output bit.
@@ -39,5 +39,5 @@ struct ModuleState {
     ItuChannelState itu[kItuChannels];
     WatchdogState watchdog;
     PortCallback portCallbacks[kPortCount];
-    bool tdrWritten[2] = {false, false};  // per serial channel: TDR holds a byte not yet sent
+    bool tdrWritten[2] = {false, false}; // per serial channel: TDR holds a byte not yet sent
 };
