@@ -3,6 +3,7 @@
 #include "core/h83048f.h"
 
 #include <chrono>
+#include <new>
 
 uint32_t SteadyMilliseconds() {
     using namespace std::chrono;
@@ -10,7 +11,8 @@ uint32_t SteadyMilliseconds() {
 }
 
 H83048F::H83048F(double clockMHz)
-    : ClockMHz(clockMHz), Image(new uint8_t[kImageSize + kImagePadding]()) {
+    : ClockMHz(clockMHz), Image(static_cast<uint8_t*>(std::calloc(kImageSize + kImagePadding, 1))) {
+    if (!Image) throw std::bad_alloc();
     ResetMpu();
 }
 

@@ -6,6 +6,7 @@
 #include "peripherals/serial_bridge.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -99,7 +100,12 @@ class H83048F final : public H8GEN {
     uint32_t PC = 0;
     uint8_t CCR = 0;
 
-    std::unique_ptr<uint8_t[]> Image;
+    // Zero-filled by the allocator: the host maps untouched pages lazily, so a core costs only
+    // the memory that the firmware and the register block actually use.
+    struct ImageDeleter {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], ImageDeleter> Image;
     uint32_t AddressMask = 0x0FFFFF;
     uint32_t IoRegionStart = 0x0FFF1C;
     uint32_t SyscrAddress = 0x0FFFF2;
