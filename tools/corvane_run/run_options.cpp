@@ -155,8 +155,8 @@ const OptionSpec kOptions[] = {
 };
 
 const OptionSpec* FindOption(const std::string& name) {
-    for (const OptionSpec& spec : kOptions)
-        if (name == spec.name) return &spec;
+    for (const OptionSpec& option : kOptions)
+        if (name == option.name) return &option;
     return nullptr;
 }
 
@@ -174,23 +174,23 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
                 name = arg.substr(0, eq);
                 value = argv[i] + eq + 1;
             }
-            const OptionSpec* spec = FindOption(name);
-            if (!spec) {
+            const OptionSpec* option = FindOption(name);
+            if (!option) {
                 error = "unknown option " + arg;
                 return false;
             }
-            if (!spec->valueName && value) {
+            if (!option->valueName && value) {
                 error = name + " takes no value";
                 return false;
             }
-            if (spec->valueName && !value) {
+            if (option->valueName && !value) {
                 if (i + 1 >= argc) {
-                    error = name + " needs a value " + spec->valueName;
+                    error = name + " needs a value " + option->valueName;
                     return false;
                 }
                 value = argv[++i];
             }
-            if (!spec->apply(value, options)) {
+            if (!option->apply(value, options)) {
                 error = "bad value for " + name + ": " + value;
                 return false;
             }
@@ -219,11 +219,11 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
 
 std::string RunUsage() {
     std::string text = "usage: corvane-run [options] ROM\n";
-    for (const OptionSpec& spec : kOptions) {
-        std::string left = std::string("  ") + spec.name;
-        if (spec.valueName) left += std::string(" ") + spec.valueName;
+    for (const OptionSpec& option : kOptions) {
+        std::string left = std::string("  ") + option.name;
+        if (option.valueName) left += std::string(" ") + option.valueName;
         left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
-        text += left + spec.help + "\n";
+        text += left + option.help + "\n";
     }
     return text;
 }
