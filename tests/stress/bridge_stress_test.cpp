@@ -169,9 +169,11 @@ TEST_F(BridgeStress, PeerThatNeverReadsDoesNotStallTheMpu) {
     StopMpu();
     std::printf("256 KiB into a peer that never reads: taken in %lld ms\n", ms);
 
-    // Once the peer reads again, the channel works.
-    DrainUntilQuiet(peer, 500);
+    // Once the peer reads again, the channel works. The firmware may still hold part of the
+    // flood in its receive ring; with the MPU running it echoes that first, so wait until the
+    // line is quiet before the block.
     StartMpu();
+    DrainUntilQuiet(peer, 500);
     const std::vector<uint8_t> block = RandomBytes(1024, 8);
     ASSERT_TRUE(peer.WriteAll(block));
     EXPECT_EQ(peer.ReadCount(block.size()), block);
