@@ -40,6 +40,19 @@ size_t Threads() {
     return CountEntries("/proc/self/task");
 }
 
+// A thread leaves /proc/self/task a moment after it is joined, and a runtime's own helpers come
+// and go: count once the number has held for 100 ms.
+size_t SettledThreads() {
+    size_t n = Threads();
+    for (int held = 0, tries = 0; held < 10 && tries < 300; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        size_t now = Threads();
+        held = now == n ? held + 1 : 0;
+        n = now;
+    }
+    return n;
+}
+
 // Runtimes that start a helper thread of their own with the first thread the program makes
 // (ThreadSanitizer does) have it running before anything is counted.
 void StartRuntimeHelpers() {
@@ -115,7 +128,7 @@ TEST_P(LinkCycles, LeaveNoThreadOrDescriptorBehind) {
     std::thread flood;
     StartRuntimeHelpers();
     const size_t descriptorsBefore = OpenDescriptors();
-    const size_t threadsBefore = Threads();
+    const size_t threadsBefore = SettledThreads();
     if (line == Line::Flooded)
         flood = std::thread([&] {
             while (flooding) {
@@ -153,7 +166,7 @@ TEST_P(LinkCycles, LeaveNoThreadOrDescriptorBehind) {
 
     // The board end is the test's own; everything the links made must be gone.
     if (line == Line::HangsUp) board.reset();
-    EXPECT_EQ(Threads(), threadsBefore);
+    EXPECT_LE(SettledThreads(), threadsBefore); // none left behind
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore - (line == Line::HangsUp ? 1 : 0));
 }
 
@@ -170,13 +183,13 @@ TEST(LinkReopen, ReopeningOneLinkLeavesNothingBehind) {
     CountingOwner owner;
     StartRuntimeHelpers();
     const size_t descriptorsBefore = OpenDescriptors();
-    const size_t threadsBefore = Threads();
+    const size_t threadsBefore = SettledThreads();
     {
         BoardLink link(first.Path(), &owner);
         for (int cycle = 0; cycle < kCycles; ++cycle)
             ASSERT_TRUE(link.Open(cycle % 2 ? first.Path() : second.Path(), &owner)) << cycle;
     }
-    EXPECT_EQ(Threads(), threadsBefore);
+    EXPECT_LE(SettledThreads(), threadsBefore); // none left behind
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
 }
 
