@@ -1,5 +1,7 @@
 #include "app/app_settings.h"
 
+#include "common/profile_ini.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <algorithm>
@@ -21,7 +23,7 @@ bool StoredFlag(QSettings& store, const QString& key) {
 } // namespace
 
 std::unique_ptr<QSettings> OpenProfileStore() {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+    return std::make_unique<QSettings>(ProfileIniFormat(), QSettings::UserScope,
                                        QString::fromUtf8(kProfileOrganisation),
                                        QString::fromUtf8(kApplicationName));
 }

@@ -14,7 +14,7 @@ inline constexpr char kProfileOrganisation[] =
 inline constexpr char kApplicationName[] = "Corvane";
 inline constexpr char kProfileGroup[] = "APP";
 
-// The profile store, in INI format and user scope.
+// The profile store, in INI format and user scope. Its values are only ever read as text.
 std::unique_ptr<QSettings> OpenProfileStore();
 
 // One channel's stored bridge values. Only the stored integer 1 enables a channel or marks it

@@ -1,6 +1,7 @@
 #include "console/lumbrel_dlg.h"
 
 #include "common/com_ports.h"
+#include "common/profile_ini.h"
 #include "console/about_dlg.h"
 #include "console/board_commands.h"
 #include "console/data_exchange.h"
@@ -270,7 +271,7 @@ void CLumbrelDlg::OnInitDialog() {
     });
     portSelector_->addItems(ports);
 
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+    QSettings settings(ProfileIniFormat(), QSettings::UserScope,
                        QString::fromUtf8(kSettingsOrganization),
                        QString::fromUtf8(kSettingsApplication));
     settings.beginGroup(QString::fromLatin1(kSettingsGroup));

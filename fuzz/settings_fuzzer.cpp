@@ -7,6 +7,7 @@
 // character; only a name that fits is kept whole.
 
 #include "app/app_settings.h"
+#include "common/profile_ini.h"
 
 #include <QByteArray>
 #include <QSettings>
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (write(fd, data, size) != ssize_t(size)) Fail("cannot write the profile file");
     close(fd);
     {
-        QSettings store(QString::fromStdString(path), QSettings::IniFormat);
+        QSettings store(QString::fromStdString(path), ProfileIniFormat());
         for (int channel = 0; channel < 2; ++channel) {
             const StoredBridge bridge = ReadStoredBridge(store, channel);
             CheckPortName(bridge.portName);

@@ -7,6 +7,9 @@
 #include "core/h83048f.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 
@@ -24,6 +27,14 @@ void AppFixture::Store(const QString& key, const QVariant& value) {
     std::unique_ptr<QSettings> store = OpenProfileStore();
     store->setValue(QStringLiteral("APP/") + key, value);
     store->sync();
+}
+
+void AppFixture::StoreFile(const QByteArray& contents) {
+    const QString path = OpenProfileStore()->fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(contents), contents.size());
 }
 
 void AppFixture::Start() {

@@ -21,6 +21,8 @@ class AppFixture : public ::testing::Test {
 
     // Writes into the temporary profile store before Start.
     void Store(const QString& key, const QVariant& value);
+    // Replaces the profile file with `contents`, before Start.
+    void StoreFile(const QByteArray& contents);
     void Start();
 
     H83048F& Cpu() const { return *app->Core(); }

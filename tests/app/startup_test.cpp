@@ -97,3 +97,21 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"disabled", 0, "pty", 0, false}));
 
 } // namespace
+
+namespace {
+
+// A profile file that Qt's own INI reader would try to deserialize, asking for gigabytes: the
+// corrupt value reads as absent and the rest of the store still counts.
+TEST_F(AppFixture, CorruptStoredValueReadsAsAbsent) {
+    StoreFile("[APP]\nSCI0_ENABLE=@Variant(\\0\\0\\0\\I1x2\\0\\0\\0\\x1)\nSCI0_COM=pty\n"
+              "SCI1_ENABLE=1\nSCI1_COM=pty\nSCI1_VIRTUAL=0\n");
+    Start();
+    Cpu().Write8(kBrr0, 51);
+    Cpu().Write8(kBrr1, 25);
+    EXPECT_EQ(Frame().SerialPaneText(0), QString());
+    static const QRegularExpression sci1(QStringLiteral("^/dev/pts/\\d+:19200-8-0-0$"));
+    EXPECT_TRUE(sci1.match(Frame().SerialPaneText(1)).hasMatch())
+        << Frame().SerialPaneText(1).toStdString();
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 // The console dialog driven offscreen: a pseudo-terminal peer reads what each control sends.
+#include "common/profile_ini.h"
 #include "console/data_exchange.h"
 #include "console/lumbrel_dlg.h"
 #include "console/lumbrel_names.h"
@@ -8,7 +9,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -68,7 +72,7 @@ class ModalWatcher {
 
 // Stores (or removes) the "PORT" setting in the test's own settings directory.
 void StorePort(const QString& port) {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope,
+    QSettings settings(ProfileIniFormat(), QSettings::UserScope,
                        QString::fromUtf8(kSettingsOrganization),
                        QString::fromUtf8(kSettingsApplication));
     settings.beginGroup(QString::fromLatin1(kSettingsGroup));
@@ -165,7 +169,21 @@ TEST_F(DialogTest, StoredPortIsShownAndNoMessageAppears) {
     EXPECT_TRUE(watcher.Take().empty());
 }
 
-TEST_F(DialogTest, WithoutStoredPortTheFirstPortIsChosenOrTheUserIsTold) {
+// A stored port that does not read as text (here a corrupt serialized object, which Qt's own
+// INI reader would try to deserialize) counts as no stored port.
+class WithoutStoredPort : public DialogTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WithoutStoredPort, TheFirstPortIsChosenOrTheUserIsTold) {
+    if (*GetParam()) {
+        const QString path = QSettings(ProfileIniFormat(), QSettings::UserScope,
+                                       QString::fromUtf8(kSettingsOrganization),
+                                       QString::fromUtf8(kSettingsApplication))
+                                 .fileName();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(GetParam());
+    }
     CLumbrelDlg d;
     std::vector<ModalWatcher::Seen> seen = watcher.Take();
     if (QSerialPortInfo::availablePorts().isEmpty()) {
@@ -186,6 +204,10 @@ TEST_F(DialogTest, WithoutStoredPortTheFirstPortIsChosenOrTheUserIsTold) {
                       0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Store, WithoutStoredPort,
+                         testing::Values("",
+                                         "[APP]\nPORT=@Variant(\\0\\0\\0\\I1x2\\0\\0\\0\\x1)\n"));
 
 TEST_F(DialogTest, ConnectSendsTheBoardTheDialogsSettings) {
     auto d = Connected();
