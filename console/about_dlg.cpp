@@ -1,6 +1,6 @@
 #include "console/about_dlg.h"
 
-#include "console/dialog_units.h"
+#include "common/dialog_layout.h"
 #include "console/lumbrel_icon.h"
 
 #include <QLabel>

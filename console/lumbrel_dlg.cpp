@@ -1,11 +1,11 @@
 #include "console/lumbrel_dlg.h"
 
 #include "common/com_ports.h"
+#include "common/dialog_layout.h"
 #include "common/profile_ini.h"
 #include "console/about_dlg.h"
 #include "console/board_commands.h"
 #include "console/data_exchange.h"
-#include "console/dialog_units.h"
 #include "console/lcd_text.h"
 #include "console/lumbrel_icon.h"
 #include "console/lumbrel_names.h"
@@ -126,15 +126,6 @@ constexpr const char* kCursorNote = "N=0の場合、X=0～79,Y=0\n"
                                     "N=1の場合、X=0～39,Y=0～1\n"
                                     "N=1の場合にXだけで2行目を\n"
                                     "指定する場合はX=64～103";
-
-// The platform's 9-point dialog font, or the closest the host has.
-QFont DialogFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS UI Gothic"), QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic")});
-    font.setPointSize(9);
-    return font;
-}
 
 int HexDigit(QChar c) {
     char16_t u = c.unicode();

@@ -1,7 +1,7 @@
 #include "app/dialogs/dlg_ad.h"
 
-#include "app/dialogs/dialog_layout.h"
 #include "app/dialogs/number_field.h"
+#include "common/dialog_layout.h"
 
 #include <QLabel>
 #include <QLineEdit>

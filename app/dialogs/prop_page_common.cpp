@@ -1,7 +1,7 @@
 #include "app/dialogs/prop_page_common.h"
 
-#include "app/dialogs/dialog_layout.h"
 #include "app/dialogs/number_field.h"
+#include "common/dialog_layout.h"
 #include "core/h83048f.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "app/dialogs/prop_page_sci.h"
 
 #include "app/app_settings.h"
-#include "app/dialogs/dialog_layout.h"
 #include "common/com_ports.h"
+#include "common/dialog_layout.h"
 #include "core/h83048f.h"
 #include "peripherals/serial_bridge.h"
 

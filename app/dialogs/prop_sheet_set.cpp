@@ -1,8 +1,8 @@
 #include "app/dialogs/prop_sheet_set.h"
 
-#include "app/dialogs/dialog_layout.h"
 #include "app/dialogs/prop_page_common.h"
 #include "app/dialogs/prop_page_sci.h"
+#include "common/dialog_layout.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "app/dialogs/property_page.h"
 
-#include "app/dialogs/dialog_layout.h"
+#include "common/dialog_layout.h"
 
 CPropertyPage::CPropertyPage(QWidget* parent, const QString& title)
     : QWidget(parent), title_(title) {

@@ -7,34 +7,11 @@
 #include "core/h83048f.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 
-void AppFixture::SetUp() {
-    ASSERT_TRUE(profileDir.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileDir.path());
-}
-
 void AppFixture::TearDown() {
     app.reset();
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString());
-}
-
-void AppFixture::Store(const QString& key, const QVariant& value) {
-    std::unique_ptr<QSettings> store = OpenProfileStore();
-    store->setValue(QStringLiteral("APP/") + key, value);
-    store->sync();
-}
-
-void AppFixture::StoreFile(const QByteArray& contents) {
-    const QString path = OpenProfileStore()->fileName();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(contents), contents.size());
 }
 
 void AppFixture::Start() {

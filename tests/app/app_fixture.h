@@ -2,9 +2,9 @@
 
 #include "app/corvane_app.h"
 #include "app/main_frame.h"
+#include "tests/support/profile_sandbox.h"
 
 #include <QString>
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -16,13 +16,12 @@ class QSettings;
 // pump's pacing reads a clock that the test advances.
 class AppFixture : public ::testing::Test {
   protected:
-    void SetUp() override;
     void TearDown() override;
 
     // Writes into the temporary profile store before Start.
-    void Store(const QString& key, const QVariant& value);
+    void Store(const QString& key, const QVariant& value) { ProfileSandbox::Store(key, value); }
     // Replaces the profile file with `contents`, before Start.
-    void StoreFile(const QByteArray& contents);
+    void StoreFile(const QByteArray& contents) { ProfileSandbox::StoreFile(contents); }
     void Start();
 
     H83048F& Cpu() const { return *app->Core(); }
@@ -40,7 +39,7 @@ class AppFixture : public ::testing::Test {
     static void WithModal(const std::function<void()>& action,
                           const std::function<void(QWidget*)>& answer);
 
-    QTemporaryDir profileDir;
+    ProfileSandbox profile;
     std::unique_ptr<CCorvaneApp> app;
     uint32_t now = 1000;
     bool startImmediately = true;

@@ -1,24 +1,18 @@
 // corvane-run's board options: what --press and --dip accept, and the program end to end on the
 // switch test firmware and the demo, read from its --lcd and --leds output.
 
-#include "tools/corvane_run/run_options.h"
+#include "tests/support/corvane_run_process.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
 bool Parse(std::vector<std::string> args, RunOptions& options, std::string& error) {
-    args.insert(args.begin(), "corvane-run");
     args.push_back("rom.mot");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return ParseRunOptions(int(args.size()), argv.data(), options, error);
+    return ParseCorvaneRunArgs(std::move(args), options, error);
 }
 
 TEST(CorvaneRunBoardOptions, SwitchEventsInCommandLineOrder) {
@@ -66,17 +60,12 @@ TEST(CorvaneRunBoardOptions, BadValuesAreRefusedWithTheOptionNamed) {
     EXPECT_NE(error.find("--until-sleep"), std::string::npos);
 }
 
-std::string RunCorvane(const std::string& arguments) {
-    std::string command = std::string(CORVANE_RUN) + " " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "popen failed";
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    int status = pclose(pipe);
-    if (status != 0) output += "exit status " + std::to_string(status) + "\n";
-    return output;
+// The program's output; it must end normally and say nothing on its error output.
+std::string RunCorvane(std::vector<std::string> args) {
+    const ProcessResult r = RunCorvaneRun(std::move(args));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    return r.out;
 }
 
 std::string Firmware(const char* name) {
@@ -96,16 +85,16 @@ TEST(CorvaneRunBoard, SwitchesChangeAtTheirMomentsAndTheBoardIsPrinted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ms);
-        EXPECT_EQ(RunCorvane(std::string("--lcd --leds --ms ") + c.ms +
-                             " --press 1@50-200 --press 3@100-400 --dip 18@10 --dip 0@250 " +
-                             Firmware("switch_test")),
-                  c.output);
+        EXPECT_EQ(
+            RunCorvane({"--lcd", "--leds", "--ms", c.ms, "--press", "1@50-200", "--press",
+                        "3@100-400", "--dip", "18@10", "--dip", "0@250", Firmware("switch_test")}),
+            c.output);
     }
 }
 
 TEST(CorvaneRunBoard, DemoGreetsCountsAndShowsTheDipSwitch) {
-    std::string out =
-        RunCorvane("--lcd --leds --ms 600 --dip 27@0 --press 1@0-1000 " + Firmware("demo"));
+    std::string out = RunCorvane({"--lcd", "--leds", "--ms", "600", "--dip", "27@0", "--press",
+                                  "1@0-1000", Firmware("demo")});
     EXPECT_EQ(out.substr(0, 26), "lcd1: |Hello, Corvane! |\nl");
     EXPECT_NE(out.find("   01000010|\nleds: 10\n"), std::string::npos) << out;
     EXPECT_NE(out.find("lcd2: |T000"), std::string::npos) << out;

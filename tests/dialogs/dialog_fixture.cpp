@@ -10,15 +10,12 @@
 #include <cstring>
 
 void DialogFixture::SetUp() {
-    ASSERT_TRUE(profileDir.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, profileDir.path());
     cpu.Reset();
     SetSerialModeCallback(cpu, &DialogFixture::Record, this);
 }
 
 void DialogFixture::TearDown() {
     SetSerialModeCallback(cpu, nullptr, nullptr);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString());
 }
 
 void DialogFixture::Record(uint8_t channel, const HostPortConfig& config, const char* name,
@@ -32,12 +29,6 @@ void DialogFixture::Bridge(int channel, const char* portName, bool enable) {
     settings.enable = enable;
     std::strncpy(settings.portName, portName, sizeof settings.portName - 1);
     ASSERT_TRUE(ConfigureSerialBridge(cpu, settings));
-}
-
-void DialogFixture::Store(const QString& key, const QVariant& value) {
-    std::unique_ptr<QSettings> store = OpenProfileStore();
-    store->setValue(QStringLiteral("APP/") + key, value);
-    store->sync();
 }
 
 QVariant DialogFixture::Stored(const QString& key) const {

@@ -2,9 +2,9 @@
 
 #include "core/h83048f.h"
 #include "peripherals/serial_bridge.h"
+#include "tests/support/profile_sandbox.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ class DialogFixture : public ::testing::Test {
     // Bridges a channel as the application would, outside any dialog.
     void Bridge(int channel, const char* portName, bool enable);
 
-    void Store(const QString& key, const QVariant& value);
+    void Store(const QString& key, const QVariant& value) { ProfileSandbox::Store(key, value); }
     QVariant Stored(const QString& key) const;
     // Every key of group "APP" with its value, for comparing whole stores.
     QVariantMap StoredAll() const;
@@ -42,7 +42,7 @@ class DialogFixture : public ::testing::Test {
     static void WithModal(const std::function<void()>& action,
                           const std::function<void(QWidget*)>& answer);
 
-    QTemporaryDir profileDir;
+    ProfileSandbox profile;
     H83048F cpu{16.0};
     std::vector<ModeReport> reports;
 

@@ -2,39 +2,21 @@
 
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
-#include "tools/corvane_run/run_options.h"
+#include "tests/support/corvane_run_process.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-bool Parse(std::vector<std::string> args, RunOptions& options, std::string& error) {
-    args.insert(args.begin(), "corvane-run");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return ParseRunOptions(int(args.size()), argv.data(), options, error);
-}
 
 TEST(CorvaneRunOptions, DefaultsAndEveryOption) {
     RunOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"rom.mot"}, o, error)) << error;
+    ASSERT_TRUE(ParseCorvaneRunArgs({"rom.mot"}, o, error)) << error;
     EXPECT_EQ(o.mode, 7);
     EXPECT_EQ(o.clockMHz, 16.0);
     EXPECT_EQ(o.milliseconds, 1000u);
@@ -43,9 +25,9 @@ TEST(CorvaneRunOptions, DefaultsAndEveryOption) {
     EXPECT_TRUE(o.dumps.empty());
 
     RunOptions p;
-    ASSERT_TRUE(Parse({"--mode", "5", "--clock=2.5", "--ms", "0", "--until-sleep", "--regs",
-                       "--dump", "FEF10:32", "--dump=0x0:1", "rom.mot"},
-                      p, error))
+    ASSERT_TRUE(ParseCorvaneRunArgs({"--mode", "5", "--clock=2.5", "--ms", "0", "--until-sleep",
+                                     "--regs", "--dump", "FEF10:32", "--dump=0x0:1", "rom.mot"},
+                                    p, error))
         << error;
     EXPECT_EQ(p.mode, 5);
     EXPECT_EQ(p.clockMHz, 2.5);
@@ -87,54 +69,9 @@ TEST(CorvaneRunOptions, RefusesBadCommandLines) {
         std::string line;
         for (const std::string& a : args)
             line += a + " ";
-        EXPECT_FALSE(Parse(args, o, error)) << line;
+        EXPECT_FALSE(ParseCorvaneRunArgs(args, o, error)) << line;
         EXPECT_FALSE(error.empty()) << line;
     }
-}
-
-struct ProcessResult {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs corvane-run with `args`, its output and error output captured in files.
-ProcessResult RunCorvaneRun(std::vector<std::string> args) {
-    args.insert(args.begin(), CORVANE_RUN);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::string base = testing::TempDir() + "corvane_run_" + std::to_string(getpid());
-    std::string outPath = base + ".out", errPath = base + ".err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    ProcessResult result;
-    pid_t pid;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    return result;
 }
 
 TEST(CorvaneRun, StopsAfterSleepAndPrintsRegistersAndMemory) {

@@ -5,7 +5,7 @@
 #include "board/board_devices.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
-#include "tools/corvane_run/run_options.h"
+#include "tests/support/corvane_run_process.h"
 #include "tools/corvane_run/runner.h"
 
 #include <gtest/gtest.h>
@@ -177,24 +177,18 @@ TEST_F(PacedTimerFirmware, SlowHostGivesTheLostTimeToTheTimersOnly) {
 }
 
 TEST(RealtimeOption, SwitchesPacingOnAndExcludesUntilSleep) {
-    auto parse = [](std::vector<std::string> args, RunOptions& o, std::string& error) {
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        return ParseRunOptions(int(argv.size()), argv.data(), o, error);
-    };
     RunOptions o;
     std::string error;
-    ASSERT_TRUE(parse({"corvane-run", "rom.mot"}, o, error)) << error;
+    ASSERT_TRUE(ParseCorvaneRunArgs({"rom.mot"}, o, error)) << error;
     EXPECT_FALSE(o.realtime);
-    ASSERT_TRUE(parse({"corvane-run", "--realtime", "--ms", "40", "rom.mot"}, o, error)) << error;
+    ASSERT_TRUE(ParseCorvaneRunArgs({"--realtime", "--ms", "40", "rom.mot"}, o, error)) << error;
     EXPECT_TRUE(o.realtime);
 
     // Stepping to a SLEEP has no slices to pace.
     RunOptions p;
-    EXPECT_FALSE(parse({"corvane-run", "--realtime", "--until-sleep", "rom.mot"}, p, error));
+    EXPECT_FALSE(ParseCorvaneRunArgs({"--realtime", "--until-sleep", "rom.mot"}, p, error));
     EXPECT_NE(error.find("--realtime"), std::string::npos);
-    EXPECT_FALSE(parse({"corvane-run", "--realtime=1", "rom.mot"}, p, error));
+    EXPECT_FALSE(ParseCorvaneRunArgs({"--realtime=1", "rom.mot"}, p, error));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/dialogs/dialog_layout.h"
+#include "common/dialog_layout.h"
 
 #include <QFontMetrics>
 #include <QStringList>
