@@ -37,7 +37,7 @@ void DataExchange::Fail(QWidget* control, const QString& message) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
 }
 
-bool DataExchange::Text(QLineEdit* control, QString& value) {
+template <class Control> bool DataExchange::ControlText(Control* control, QString& value) {
     if (failed_) return false;
     if (save_)
         value = control->text();
@@ -46,13 +46,12 @@ bool DataExchange::Text(QLineEdit* control, QString& value) {
     return true;
 }
 
+bool DataExchange::Text(QLineEdit* control, QString& value) {
+    return ControlText(control, value);
+}
+
 bool DataExchange::Text(QLabel* control, QString& value) {
-    if (failed_) return false;
-    if (save_)
-        value = control->text();
-    else
-        control->setText(value);
-    return true;
+    return ControlText(control, value);
 }
 
 bool DataExchange::Int(QLineEdit* control, int& value) {

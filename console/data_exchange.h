@@ -25,6 +25,7 @@ class DataExchange {
 
   private:
     void Fail(QWidget* control, const QString& message);
+    template <class Control> bool ControlText(Control* control, QString& value);
 
     QWidget* dialog_;
     bool save_;

@@ -6,9 +6,6 @@
 #include "board/ui/wnd_sc1602.h"
 #include "core/h83048f.h"
 
-#include <QApplication>
-#include <QSettings>
-#include <QTimer>
 
 void AppFixture::TearDown() {
     app.reset();
@@ -39,20 +36,4 @@ uint8_t AppFixture::Io(uint8_t low) const {
 
 std::string AppFixture::LcdLine(int line) const {
     return LcdLineText(Frame().View()->Lcd()->Lcd(), line);
-}
-
-void AppFixture::WithModal(const std::function<void()>& action,
-                           const std::function<void(QWidget*)>& answer) {
-    bool answered = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && !answered) {
-            answered = true;
-            answer(modal);
-        }
-    });
-    poll.start(5);
-    action();
-    poll.stop();
-    EXPECT_TRUE(answered) << "no modal dialog opened";
 }

@@ -2,6 +2,7 @@
 
 #include "app/corvane_app.h"
 #include "app/main_frame.h"
+#include "tests/support/modal_answer.h"
 #include "tests/support/profile_sandbox.h"
 
 #include <QString>
@@ -33,11 +34,6 @@ class AppFixture : public ::testing::Test {
     void RunSlices(int count);
     uint8_t Io(uint8_t low) const;
     std::string LcdLine(int line) const;
-
-    // Runs `action`, answering the first modal dialog that opens with `answer`; returns the
-    // dialog's text as `answer` saw it.
-    static void WithModal(const std::function<void()>& action,
-                          const std::function<void(QWidget*)>& answer);
 
     ProfileSandbox profile;
     std::unique_ptr<CCorvaneApp> app;

@@ -60,19 +60,3 @@ QStringList DialogFixture::CloseMessages(const std::function<void()>& action) {
     poll.stop();
     return texts;
 }
-
-void DialogFixture::WithModal(const std::function<void()>& action,
-                              const std::function<void(QWidget*)>& answer) {
-    bool answered = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && !answered) {
-            answered = true;
-            answer(modal);
-        }
-    });
-    poll.start(5);
-    action();
-    poll.stop();
-    EXPECT_TRUE(answered) << "no modal dialog opened";
-}

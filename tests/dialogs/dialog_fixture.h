@@ -2,6 +2,7 @@
 
 #include "core/h83048f.h"
 #include "peripherals/serial_bridge.h"
+#include "tests/support/modal_answer.h"
 #include "tests/support/profile_sandbox.h"
 
 #include <QStringList>
@@ -38,9 +39,6 @@ class DialogFixture : public ::testing::Test {
     // Runs `action`; every message box that opens meanwhile is read and closed with OK.
     // Returns the texts of the boxes, in order.
     static QStringList CloseMessages(const std::function<void()>& action);
-    // Runs `action`, which opens a modal dialog, and calls `answer` with it once it is up.
-    static void WithModal(const std::function<void()>& action,
-                          const std::function<void(QWidget*)>& answer);
 
     ProfileSandbox profile;
     H83048F cpu{16.0};
