@@ -1,5 +1,7 @@
 #include "common/profile_ini.h"
 
+#include "common/hex_digit.h"
+
 #include <QIODevice>
 #include <QMetaType>
 #include <optional>
@@ -7,14 +9,6 @@
 namespace {
 
 constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
-
-int HexValue(QChar ch) {
-    const char16_t c = ch.unicode();
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 void AppendHex(QString& out, char16_t value, int digits) {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
@@ -42,7 +36,7 @@ QString UnescapedKey(QStringView text) {
             int value = 0;
             bool valid = first + digits <= text.size();
             for (int d = 0; valid && d < digits; ++d) {
-                const int digit = HexValue(text[first + d]);
+                const int digit = HexDigitValue(text[first + d].unicode());
                 valid = digit >= 0;
                 value = value * 16 + digit;
             }
@@ -91,8 +85,8 @@ qsizetype ReadEscape(QStringView text, qsizetype i, QString& out) {
         // As many hex digits as follow; the value is one UTF-16 unit.
         unsigned value = 0;
         ++i;
-        while (i < text.size() && HexValue(text[i]) >= 0)
-            value = ((value << 4) | unsigned(HexValue(text[i++]))) & 0xFFFF;
+        while (i < text.size() && HexDigitValue(text[i].unicode()) >= 0)
+            value = ((value << 4) | unsigned(HexDigitValue(text[i++].unicode()))) & 0xFFFF;
         out += QChar(char16_t(value));
         return i;
     }
@@ -175,7 +169,7 @@ QString EscapedValue(const QString& value) {
     for (const QChar ch : value) {
         const char16_t c = ch.unicode();
         if (c == ';' || c == ',' || c == '=') needsQuotes = true;
-        if (escapeNextIfHexDigit && HexValue(ch) >= 0) {
+        if (escapeNextIfHexDigit && HexDigitValue(ch.unicode()) >= 0) {
             text += QStringLiteral("\\x");
             AppendHex(text, c, 4);
             continue;

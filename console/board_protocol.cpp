@@ -1,5 +1,7 @@
 #include "console/board_protocol.h"
 
+#include "common/hex_digit.h"
+
 #include <algorithm>
 
 namespace {
@@ -21,19 +23,12 @@ void AppendHexByte(std::string& s, uint8_t value) {
     s += kHexDigits[value & 0x0F];
 }
 
-int HexValue(uint8_t c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // The hexadecimal field of `width` characters at `position`, read up to the first character
 // that is not a digit or the end of the body.
 unsigned ReadHexField(const uint8_t* body, size_t length, size_t position, size_t width) {
     unsigned value = 0;
     for (size_t i = position; i < position + width && i < length; ++i) {
-        int digit = HexValue(body[i]);
+        int digit = HexDigitValue(body[i]);
         if (digit < 0) break;
         value = value * 16 + unsigned(digit);
     }

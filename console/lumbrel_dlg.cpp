@@ -2,6 +2,7 @@
 
 #include "common/com_ports.h"
 #include "common/dialog_layout.h"
+#include "common/hex_digit.h"
 #include "common/profile_ini.h"
 #include "console/about_dlg.h"
 #include "console/board_commands.h"
@@ -126,14 +127,6 @@ constexpr const char* kCursorNote = "N=0の場合、X=0～79,Y=0\n"
                                     "N=1の場合、X=0～39,Y=0～1\n"
                                     "N=1の場合にXだけで2行目を\n"
                                     "指定する場合はX=64～103";
-
-int HexDigit(QChar c) {
-    char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
-}
 
 QString Id(int id) {
     return QString::number(id);
@@ -377,7 +370,7 @@ void CLumbrelDlg::OnSendByte() {
     // At most two hexadecimal digits, up to the first other character; no digit sends 00.
     uint8_t byte = 0;
     for (QChar c : byteText_.left(2)) {
-        int digit = HexDigit(c);
+        int digit = HexDigitValue(c.unicode());
         if (digit < 0) break;
         byte = uint8_t(byte * 16 + digit);
     }

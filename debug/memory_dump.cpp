@@ -1,5 +1,7 @@
 #include "debug/memory_dump.h"
 
+#include "common/hex_digit.h"
+
 #include <cstdint>
 
 namespace {
@@ -7,14 +9,6 @@ namespace {
 bool IsBlank(QChar c) {
     const char16_t u = c.unicode();
     return u == ' ' || u == '\t' || u == '\n' || u == '\v' || u == '\f' || u == '\r';
-}
-
-int HexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
 }
 
 // Reads a signed 32-bit hexadecimal number the way strtol does with base 16, saturating.
@@ -31,7 +25,7 @@ int32_t ReadHex(const QString& text) {
     int64_t magnitude = 0;
     const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : INT32_MAX;
     for (; i < text.size(); ++i) {
-        const int digit = HexValue(text[i]);
+        const int digit = HexDigitValue(text[i].unicode());
         if (digit < 0) break;
         magnitude = magnitude * 16 + digit;
         if (magnitude > limit) magnitude = limit; // keeps reading digits, stays at the limit

@@ -4,6 +4,7 @@
 
 #include "loader/srecord_loader.h"
 
+#include "common/hex_digit.h"
 #include "core/h83048f.h"
 
 #include <fstream>
@@ -11,19 +12,12 @@
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // Reads up to `digits` hexadecimal digits at `pos`, stopping at the first non-digit or at the
 // end of the line; no digit at all reads as 0.
 uint64_t ReadHex(const std::string& line, size_t pos, size_t digits) {
     uint64_t value = 0;
     for (size_t i = pos; i < pos + digits && i < line.size(); ++i) {
-        int d = HexDigit(line[i]);
+        int d = HexDigitValue(line[i]);
         if (d < 0) break;
         value = value << 4 | uint64_t(d);
     }
