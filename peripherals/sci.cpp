@@ -5,6 +5,20 @@
 #include "core/h83048f.h"
 #include "peripherals/serial_bridge.h"
 
+namespace {
+
+// Moves the next waiting received byte into RDR and requests RXI when it is enabled; false
+// when no byte waits. The caller sets RDRF.
+bool FillReceiveData(H83048F& cpu, int c) {
+    std::optional<uint8_t> b = TakeReceivedByte(cpu, c);
+    if (!b) return false;
+    cpu.IoByte(SciRdr(c)) = *b;
+    if (cpu.IoByte(SciScr(c)) & ScrRie) cpu.RequestInterrupt(SciRxiVector(c));
+    return true;
+}
+
+} // namespace
+
 void SciBitRateWritten(H83048F& cpu, int c, uint8_t value) {
     // Stored first, so that the reopened host port runs at the new rate. SMR on its own never
     // reaches the host port; the next BRR write does.
@@ -39,21 +53,11 @@ void SciStatusWritten(H83048F& cpu, int c, uint32_t& value) {
         }
         if (scr & ScrTie) cpu.RequestInterrupt(SciTxiVector(c));
     }
-    if (!(value & SsrRdrf)) {
-        // RDR is free again: the next waiting byte lands in it within this same write.
-        if (std::optional<uint8_t> b = TakeReceivedByte(cpu, c)) {
-            cpu.IoByte(SciRdr(c)) = *b;
-            value |= SsrRdrf;
-            if (scr & ScrRie) cpu.RequestInterrupt(SciRxiVector(c));
-        }
-    }
+    // RDR is free again: the next waiting byte lands in it within this same write.
+    if (!(value & SsrRdrf) && FillReceiveData(cpu, c)) value |= SsrRdrf;
 }
 
 void LoadReceivedByte(H83048F& cpu, int c) {
-    if (cpu.IoByte(SciSsr(c)) & SsrRdrf) return;
-    std::optional<uint8_t> b = TakeReceivedByte(cpu, c);
-    if (!b) return;
-    cpu.IoByte(SciRdr(c)) = *b;
-    cpu.IoByte(SciSsr(c)) |= SsrRdrf;
-    if (cpu.IoByte(SciScr(c)) & ScrRie) cpu.RequestInterrupt(SciRxiVector(c));
+    if (!(cpu.IoByte(SciSsr(c)) & SsrRdrf) && FillReceiveData(cpu, c))
+        cpu.IoByte(SciSsr(c)) |= SsrRdrf;
 }
