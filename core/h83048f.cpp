@@ -48,6 +48,7 @@ void H83048F::ConfigureAddressMap() {
 }
 
 void H83048F::ResetMpu() {
+    ChipExact = ChipExactRequested;
     ConfigureAddressMap();
     SyscrAddress = IoAddress(0xF2);
     ResetIoRegisters(*this, McuMode);

@@ -136,6 +136,12 @@ class H83048F final : public H8GEN {
     // Voltages of the analog inputs AN0 to AN7 in volts; nothing converts them.
     double AnalogVoltages[8] = {};
 
+    // Which behaviour the MPU and the board follow: the simplified model (false) or the chip's
+    // own (true). Callers set the request; it takes effect at the next reset, which latches it
+    // into ChipExact so that nothing switches behaviour in the middle of a run.
+    bool ChipExactRequested = false;
+    bool ChipExact = false;
+
   private:
     void ResetMpu();
     void ConfigureAddressMap();
