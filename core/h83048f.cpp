@@ -60,6 +60,9 @@ void H83048F::ResetMpu() {
     PC = Read32(0);
     CCR |= CcrI;
     Interrupts.Clear();
+    // The stack that a step over or step out was measured against is gone.
+    Debug.ClearOneOffs();
+    LastStop = StopReason::None;
 }
 
 // Takes the oldest queued request. A vector entry of 0 drops the request without exception

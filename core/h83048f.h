@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/debug_stops.h"
 #include "core/h8gen.h"
 #include "core/interrupt_queue.h"
 #include "peripherals/module_state.h"
@@ -142,8 +143,16 @@ class H83048F final : public H8GEN {
     bool ChipExactRequested = false;
     bool ChipExact = false;
 
+    // Breakpoints and the debugger's one-off stops. A slice stops when the MPU arrives at one,
+    // before executing the instruction there; the instruction a slice starts at is always
+    // executed, so running on from a stop goes past it.
+    DebugStops Debug;
+    // Why the last RunSlice returned.
+    StopReason LastStop = StopReason::None;
+
   private:
     void ResetMpu();
+    void RunWatchedSlice(uint32_t budget);
     void ConfigureAddressMap();
     void AcceptQueuedInterrupt();
     bool IsReadable(uint32_t maskedAddress) const;

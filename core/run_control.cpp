@@ -6,6 +6,7 @@
 
 namespace {
 
+constexpr uint8_t kRts = 0x54;
 constexpr uint8_t kRte = 0x56;
 constexpr uint32_t kTimerBatch = 1000;
 
@@ -33,6 +34,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 
     std::lock_guard<std::timed_mutex> lock(CoreLock);
     SliceBudget = budget;
+    LastStop = StopReason::None;
 
     if (singleStep) {
         // One instruction, a chance for a pending interrupt, then the timers get its states.
@@ -53,6 +55,9 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         // Near the wrap of the 32-bit clock the time base restarts from 0.
         TimeBase = now > 0xFFFFFFFFu - milliseconds ? 0 : now + milliseconds;
     }
+
+    // Breakpoints or a debugger run: the watched loop, which looks at every instruction.
+    if (Debug.Active()) return RunWatchedSlice(budget);
 
     // The loop is threaded: every handler's block ends in its own dispatch jump. The common case
     // (no timer batch due, no request queued, budget not spent) goes straight to the next
@@ -92,6 +97,50 @@ checkpoint:
     if (total < budget) {
         FetchInstruction(PC);
         goto* kLabels[Fetch[0]];
+    }
+
+    if (total != advanced) AdvanceTimers(*this, total - advanced);
+    InstructionCount += instructions;
+    StateCount += total;
+}
+
+// The slice with breakpoints or a debugger run: the same work as the threaded loop, which runs
+// its checkpoint whenever it could change anything, so running it after every instruction is
+// the same thing. After each instruction and its checkpoint, the instruction the MPU arrives at
+// (perhaps an interrupt handler's first) is checked before it executes.
+void H83048F::RunWatchedSlice(uint32_t budget) {
+    uint32_t total = 0;
+    uint32_t advanced = 0;
+    uint64_t instructions = 0;
+    for (;;) {
+        FetchInstruction(PC);
+        uint32_t cost = kDecodeTable[Fetch[0]](*this);
+        total += cost == kUndefined ? budget : cost;
+        ++instructions;
+        if (Debug.returnAbove && (Fetch[0] == kRts || Fetch[0] == kRte) &&
+            ER[7] > *Debug.returnAbove) {
+            Debug.target = RunTarget{PC & AddressMask, ER[7]};
+            Debug.returnAbove.reset();
+        }
+
+        if (total - advanced >= kTimerBatch) {
+            AdvanceTimers(*this, total - advanced);
+            advanced = total;
+        }
+        if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
+
+        const uint32_t pc = PC & AddressMask;
+        if (Debug.breakpoints.Contains(pc)) {
+            LastStop = StopReason::Breakpoint;
+        } else if (Debug.target && pc == Debug.target->address &&
+                   ER[7] >= Debug.target->stackAtLeast) {
+            LastStop = StopReason::Target;
+        }
+        if (LastStop != StopReason::None) {
+            Debug.ClearOneOffs();
+            break;
+        }
+        if (total >= budget) break;
     }
 
     if (total != advanced) AdvanceTimers(*this, total - advanced);

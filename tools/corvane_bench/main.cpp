@@ -1,7 +1,12 @@
 // corvane-bench: runs a CPU-bound firmware in the emulated H8/3048F at maximum speed for about
 // three seconds of host time and reports the speed relative to a real 16 MHz chip.
 //
-//   corvane-bench [--seconds S] [ROM]      (ROM defaults to the built firmware/bench)
+//   corvane-bench [--seconds S] [--break ADDR]... [ROM]
+//
+// ROM defaults to the built firmware/bench.
+//
+// With breakpoints (hexadecimal addresses) the MPU runs the run loop's watched form; a slice
+// that stops at one is followed by the next, which runs on past it, and the stops are counted.
 
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
@@ -12,13 +17,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr double kClockMHz = 16.0;
 
 int Usage() {
-    std::fprintf(stderr, "usage: corvane-bench [--seconds S] [ROM]\n");
+    std::fprintf(stderr, "usage: corvane-bench [--seconds S] [--break ADDR]... [ROM]\n");
     return 2;
 }
 
@@ -28,11 +34,17 @@ int main(int argc, char** argv) {
     double seconds = 3.0;
     std::string rom = BENCH_MOT;
     bool haveRom = false;
+    std::vector<uint32_t> breakpoints;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             char* end = nullptr;
             seconds = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(seconds > 0.0 && seconds <= 600.0)) return Usage();
+        } else if (std::strcmp(argv[i], "--break") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            unsigned long address = std::strtoul(argv[++i], &end, 16);
+            if (*end != '\0' || end == argv[i] || address > 0xFFFFFF) return Usage();
+            breakpoints.push_back(uint32_t(address));
         } else if (argv[i][0] != '-' && !haveRom) {
             rom = argv[i];
             haveRom = true;
@@ -49,23 +61,27 @@ int main(int argc, char** argv) {
     mpu->McuMode = 7;
     mpu->MaximumSpeed = true;
     mpu->Reset();
+    for (uint32_t address : breakpoints)
+        mpu->Debug.breakpoints.Add(address);
 
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const uint64_t startStates = mpu->StateCount;
     const uint64_t startInstructions = mpu->InstructionCount;
     uint64_t slices = 0;
+    uint64_t breaks = 0;
     double elapsed = 0.0;
     do {
         mpu->RunSlice(20, false);
         ++slices;
+        if (mpu->LastStop == StopReason::Breakpoint) ++breaks;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     } while (elapsed < seconds);
 
     const double states = double(mpu->StateCount - startStates);
     const double instructions = double(mpu->InstructionCount - startInstructions);
     // A stalled MPU spends a whole slice on one undefined instruction: no benchmark then.
-    if (instructions < double(slices) * 1000.0) {
+    if (instructions < double(slices - breaks) * 1000.0) {
         std::fprintf(stderr, "corvane-bench: the MPU stalled at PC=%06X\n", mpu->PC & 0xFFFFFF);
         return 1;
     }
@@ -73,6 +89,9 @@ int main(int argc, char** argv) {
     std::printf("corvane-bench: %llu slices, %.3f s emulated in %.3f s, %.2f states/instruction\n",
                 static_cast<unsigned long long>(slices), emulatedSeconds, elapsed,
                 states / instructions);
+    if (!breakpoints.empty())
+        std::printf("corvane-bench: %zu breakpoints, %llu stops\n", breakpoints.size(),
+                    static_cast<unsigned long long>(breaks));
     std::printf("corvane-bench: %.1fx realtime at 16 MHz (%.1f Mstates/s, %.1f Minstr/s)\n",
                 emulatedSeconds / elapsed, states / elapsed / 1e6, instructions / elapsed / 1e6);
     return 0;

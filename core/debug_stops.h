@@ -1,0 +1,92 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The places where a running slice stops before executing an instruction, for the debugger.
+// While none is set, slices take the threaded run loop untouched; otherwise the watched loop,
+// which looks at every instruction the MPU arrives at.
+
+// Breakpoint addresses. Membership is tested on every instruction of a watched slice, so a
+// 4096-bit filter over the instruction word address answers the common "no" with one load;
+// only a filter hit searches the sorted list.
+class BreakpointSet {
+  public:
+    // False when the address was already set / not set.
+    bool Add(uint32_t address) {
+        auto at = std::lower_bound(addresses_.begin(), addresses_.end(), address);
+        if (at != addresses_.end() && *at == address) return false;
+        addresses_.insert(at, address);
+        filter_[Slot(address) >> 6] |= uint64_t(1) << (Slot(address) & 63);
+        return true;
+    }
+    bool Remove(uint32_t address) {
+        auto at = std::lower_bound(addresses_.begin(), addresses_.end(), address);
+        if (at == addresses_.end() || *at != address) return false;
+        addresses_.erase(at);
+        RebuildFilter();
+        return true;
+    }
+    // Sets a missing breakpoint, removes a present one; returns whether it is set now.
+    bool Toggle(uint32_t address) { return Remove(address) ? false : Add(address); }
+    void Clear() {
+        addresses_.clear();
+        RebuildFilter();
+    }
+
+    bool Contains(uint32_t address) const {
+        const uint32_t slot = Slot(address);
+        if (!(filter_[slot >> 6] >> (slot & 63) & 1)) return false;
+        return std::binary_search(addresses_.begin(), addresses_.end(), address);
+    }
+    bool Empty() const { return addresses_.empty(); }
+    // In ascending order.
+    const std::vector<uint32_t>& Addresses() const { return addresses_; }
+
+  private:
+    static constexpr uint32_t kSlots = 4096;
+    // Instructions start at even addresses: the word address spreads them over the slots.
+    static uint32_t Slot(uint32_t address) { return (address >> 1) & (kSlots - 1); }
+    void RebuildFilter() {
+        std::fill(std::begin(filter_), std::end(filter_), 0);
+        for (uint32_t a : addresses_)
+            filter_[Slot(a) >> 6] |= uint64_t(1) << (Slot(a) & 63);
+    }
+
+    std::vector<uint32_t> addresses_;
+    uint64_t filter_[kSlots / 64] = {};
+};
+
+// Where a debugger run ends: arriving at `address` with the stack pointer at or above
+// `stackAtLeast`. The stack bound tells a return to a caller's level apart from a deeper visit
+// of the same code (recursion, or an interrupt handler calling it).
+struct RunTarget {
+    uint32_t address;
+    uint32_t stackAtLeast = 0;
+};
+
+// Why the last slice ended.
+enum class StopReason : uint8_t {
+    None,       // it used its budget (or did not run)
+    Breakpoint, // the MPU arrived at a breakpoint; PC is its address
+    Target,     // the MPU arrived at the debugger's run target
+};
+
+struct DebugStops {
+    BreakpointSet breakpoints;
+    // One-off stops of the debugger's step over, step out and run to cursor. Any stop, and a
+    // reset, clears both.
+    std::optional<RunTarget> target;
+    // Step out: the first RTS or RTE that leaves the stack pointer above this value returns
+    // from the current subroutine; the instruction it returns to, at that stack level, becomes
+    // the target.
+    std::optional<uint32_t> returnAbove;
+
+    bool Active() const { return !breakpoints.Empty() || target || returnAbove; }
+    void ClearOneOffs() {
+        target.reset();
+        returnAbove.reset();
+    }
+};
