@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+class H83048F;
+
 // The places where a running slice stops before executing an instruction, for the debugger.
 // While none is set, slices take the threaded run loop untouched; otherwise the watched loop,
 // which looks at every instruction the MPU arrives at.
@@ -74,6 +76,18 @@ enum class StopReason : uint8_t {
     Target,     // the MPU arrived at the debugger's run target
 };
 
+// Watches each instruction of a watched slice or a single step: Before with PC at the
+// instruction, After right after it executed (Fetch holds its bytes, PC the next address), before
+// timers and interrupt acceptance. After may remove the observer.
+class InstructionObserver {
+  public:
+    virtual void Before(const H83048F& mpu) = 0;
+    virtual void After(H83048F& mpu) = 0;
+
+  protected:
+    ~InstructionObserver() = default;
+};
+
 struct DebugStops {
     BreakpointSet breakpoints;
     // One-off stops of the debugger's step over, step out and run to cursor. Any stop, and a
@@ -83,8 +97,10 @@ struct DebugStops {
     // from the current subroutine; the instruction it returns to, at that stack level, becomes
     // the target.
     std::optional<uint32_t> returnAbove;
+    // Not owned; null when nothing watches.
+    InstructionObserver* observer = nullptr;
 
-    bool Active() const { return !breakpoints.Empty() || target || returnAbove; }
+    bool Active() const { return !breakpoints.Empty() || target || returnAbove || observer; }
     void ClearOneOffs() {
         target.reset();
         returnAbove.reset();

@@ -38,8 +38,10 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 
     if (singleStep) {
         // One instruction, a chance for a pending interrupt, then the timers get its states.
+        if (Debug.observer) Debug.observer->Before(*this);
         FetchInstruction(PC);
         uint32_t cost = ExecuteInstruction();
+        if (Debug.observer) Debug.observer->After(*this);
         if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
         AdvanceTimers(*this, cost);
         ++InstructionCount;
@@ -113,10 +115,12 @@ void H83048F::RunWatchedSlice(uint32_t budget) {
     uint32_t advanced = 0;
     uint64_t instructions = 0;
     for (;;) {
+        if (Debug.observer) Debug.observer->Before(*this);
         FetchInstruction(PC);
         uint32_t cost = kDecodeTable[Fetch[0]](*this);
         total += cost == kUndefined ? budget : cost;
         ++instructions;
+        if (Debug.observer) Debug.observer->After(*this);
         if (Debug.returnAbove && (Fetch[0] == kRts || Fetch[0] == kRte) &&
             ER[7] > *Debug.returnAbove) {
             Debug.target = RunTarget{PC & AddressMask, ER[7]};
