@@ -4,6 +4,9 @@
 #include "board/board_devices.h"
 #include "common/serial_device.h"
 #include "core/h83048f.h"
+#include "debugger/code_location.h"
+#include "debugger/coff_symbols.h"
+#include "debugger/instruction_trace.h"
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
 #include "tools/corvane_run/runner.h"
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -64,6 +68,50 @@ void BridgeSerialChannels(H83048F& mpu, const RunOptions& options) {
     }
 }
 
+// The symbols of name.coff beside the ROM name.mot; none when it is missing or unreadable.
+struct RomSymbols {
+    std::string path;
+    std::optional<SymbolTable> table;
+    std::string error; // why there is no table
+    const SymbolTable* Table() const { return table ? &*table : nullptr; }
+};
+
+RomSymbols ReadRomSymbols(const std::string& rom) {
+    RomSymbols symbols;
+    symbols.path = CoffPathBeside(rom);
+    symbols.table = ReadCoffSymbolsFile(symbols.path, &symbols.error);
+    return symbols;
+}
+
+// Resolves --break values into breakpoints of the MPU. A value that names no symbol and no
+// instruction address of the current mode is an error, reported on stderr.
+bool SetBreakpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& symbols) {
+    for (const std::string& text : options.breaks) {
+        std::string error;
+        std::optional<uint32_t> address = ParseCodeLocation(text, symbols.Table(), &error);
+        if (!address) {
+            if (!symbols.table) error += " (" + symbols.path + ": " + symbols.error + ")";
+        } else if (*address > mpu.AddressMask) {
+            char reason[96];
+            std::snprintf(reason, sizeof reason,
+                          "%06X lies beyond the address space of mode %d (000000-%06X)", *address,
+                          options.mode, mpu.AddressMask);
+            error = reason;
+        } else if (*address & 1) {
+            char reason[96];
+            std::snprintf(reason, sizeof reason,
+                          "%06X is odd; instructions start at even addresses", *address);
+            error = reason;
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "corvane-run: --break %s: %s\n", text.c_str(), error.c_str());
+            return false;
+        }
+        mpu.Debug.breakpoints.Add(*address);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,10 +139,27 @@ int main(int argc, char** argv) {
     mpu->Reset();
     board.StartUp();
 
-    if (options.untilSleep)
-        RunUntilSleep(*mpu, options.milliseconds);
+    RomSymbols symbols;
+    if (!options.breaks.empty() || options.trace) symbols = ReadRomSymbols(options.rom);
+    if (!SetBreakpoints(*mpu, options, symbols)) return 2;
+    InstructionTrace trace(options.trace, symbols.Table(),
+                           [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    trace.Attach(*mpu);
+
+    RunEnd end = RunEnd::TimeUp;
+    // A breakpoint at the reset address is reached before anything runs.
+    if (mpu->Debug.breakpoints.Contains(mpu->PC & mpu->AddressMask))
+        end = RunEnd::Breakpoint;
+    else if (options.untilSleep)
+        end = RunUntilSleep(*mpu, options.milliseconds);
     else
-        RunWithSwitches(*mpu, board, options.milliseconds, options.switchEvents, options.realtime);
+        end = RunWithSwitches(*mpu, board, options.milliseconds, options.switchEvents,
+                              options.realtime);
+    mpu->Debug.observer = nullptr;
+
+    if (end == RunEnd::Breakpoint)
+        std::printf("break: PC=%s\n",
+                    DescribeAddress(mpu->PC & mpu->AddressMask, symbols.Table()).c_str());
 
     if (options.regs) PrintRegisters(*mpu);
     for (const DumpRange& range : options.dumps)

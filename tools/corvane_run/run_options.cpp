@@ -126,6 +126,19 @@ template <int Channel> bool ParseSciPort(const char* text, RunOptions& o) {
     return true;
 }
 
+bool AddBreak(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.breaks.push_back(text);
+    return true;
+}
+
+bool ParseTrace(const char* text, RunOptions& o) {
+    uint64_t v;
+    if (!ParseUnsigned(text, 10, UINT32_MAX, v) || v == 0) return false;
+    o.trace = uint32_t(v);
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -152,6 +165,14 @@ const OptionSpec kOptions[] = {
     {"--sci0", "PORT", "bridge SCI0 to a host serial port: a name in /dev, a path, or pty",
      ParseSciPort<0>},
     {"--sci1", "PORT", "bridge SCI1 likewise", ParseSciPort<1>},
+    {"--break", "ADDR|SYMBOL",
+     "stop where the MPU is about to execute: a symbol of the .coff beside the ROM or a "
+     "hexadecimal address; print \"break: PC=...\" before the other outputs (repeatable)",
+     AddBreak},
+    {"--trace", "N",
+     "print the first N instructions executed, each followed by the registers it changed "
+     "(\"  er0=0000ABCD  ccr=84\"); \"-- exception: ADDR\" marks an interrupt or trap",
+     ParseTrace},
 };
 
 const OptionSpec* FindOption(const std::string& name) {

@@ -33,6 +33,11 @@ struct RunOptions {
     std::string rom;
     // Host port bridged to SCI0 and SCI1: a device name, a path, or "pty"; empty: none.
     std::string sciPorts[2];
+    // Breakpoints as given (symbols or hexadecimal addresses), resolved once the symbols of
+    // the .coff file beside the ROM are read.
+    std::vector<std::string> breaks;
+    // Instructions to trace from the reset on; 0: no trace.
+    uint32_t trace = 0;
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an

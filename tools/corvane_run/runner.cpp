@@ -44,7 +44,7 @@ void RunFor(H83048F& mpu, uint32_t milliseconds) {
     }
 }
 
-bool RunUntilSleep(H83048F& mpu, uint32_t milliseconds) {
+RunEnd RunUntilSleep(H83048F& mpu, uint32_t milliseconds) {
     const uint64_t limit = uint64_t(double(milliseconds) * mpu.GetClock() * 1000.0);
     const uint64_t start = mpu.StateCount;
     while (mpu.StateCount - start < limit) {
@@ -52,7 +52,8 @@ bool RunUntilSleep(H83048F& mpu, uint32_t milliseconds) {
         uint64_t before = mpu.StateCount;
         mpu.Step();
         if (mpu.StateCount != before) {
-            if (sleep) return true;
+            if (sleep) return RunEnd::Sleep;
+            if (mpu.Debug.breakpoints.Contains(mpu.PC & mpu.AddressMask)) return RunEnd::Breakpoint;
             continue;
         }
         // No state passed: an undefined instruction stalls the MPU (or the core is not
@@ -60,14 +61,15 @@ bool RunUntilSleep(H83048F& mpu, uint32_t milliseconds) {
         uint64_t left = limit - (mpu.StateCount - start);
         uint32_t ms = uint32_t(std::min<uint64_t>(kSliceMs, left / (mpu.GetClock() * 1000.0) + 1));
         mpu.RunSlice(ms, false);
-        if (mpu.StateCount == before) return false; // not running at all
+        if (mpu.LastStop == StopReason::Breakpoint) return RunEnd::Breakpoint;
+        if (mpu.StateCount == before) return RunEnd::TimeUp; // not running at all
     }
-    return false;
+    return RunEnd::TimeUp;
 }
 
-void RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
-                     const std::vector<SwitchEvent>& events, bool realtime,
-                     const SleepFunction& sleep) {
+RunEnd RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
+                       const std::vector<SwitchEvent>& events, bool realtime,
+                       const SleepFunction& sleep) {
     std::vector<SwitchEvent> due = events;
     std::stable_sort(due.begin(), due.end(),
                      [](const SwitchEvent& a, const SwitchEvent& b) { return a.atMs < b.atMs; });
@@ -92,6 +94,8 @@ void RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
             if (mpu.GetRunState() != Running && mpu.GetRunState() != HandlingException) break;
             continue;
         }
+        if (mpu.LastStop == StopReason::Breakpoint) return RunEnd::Breakpoint;
         now = end;
     }
+    return RunEnd::TimeUp;
 }

@@ -9,17 +9,26 @@
 class BoardDevices;
 class H83048F;
 
+// How a run ended.
+enum class RunEnd {
+    TimeUp,     // the emulated time asked for has passed
+    Sleep,      // a SLEEP instruction executed (RunUntilSleep)
+    Breakpoint, // the MPU arrived at a breakpoint; PC is its address
+};
+
 // Runs the MPU for `milliseconds` of emulated time in RunSlice(20, false) calls (a shorter
 // last call for the remainder). Pacing follows the core's maximum-speed switch.
 void RunFor(H83048F& mpu, uint32_t milliseconds);
 
-// Executes instruction by instruction until a SLEEP instruction has executed or `milliseconds`
-// of emulated time (in states at the core's clock) have passed. Returns whether SLEEP ran.
-bool RunUntilSleep(H83048F& mpu, uint32_t milliseconds);
+// Executes instruction by instruction until a SLEEP instruction has executed, the MPU arrives at
+// a breakpoint (the first instruction is always executed), or `milliseconds` of emulated time
+// (in states at the core's clock) have passed.
+RunEnd RunUntilSleep(H83048F& mpu, uint32_t milliseconds);
 
 // Runs like RunFor and applies the switch events between slices: a slice ends early at the
 // next event's moment, so each change takes effect at the emulated time asked for. Events due
-// at the same moment are applied in command-line order.
+// at the same moment are applied in command-line order. A slice that stops at a breakpoint ends
+// the run.
 //
 // With `realtime` set, each slice is a pass of Corvane's run loop: the pass reads the core's
 // millisecond clock, sleeps through `sleep` only when more than 10 ms remain until 20 ms after
@@ -28,6 +37,6 @@ bool RunUntilSleep(H83048F& mpu, uint32_t milliseconds);
 // switch must then be clear.
 using SleepFunction = std::function<void(uint32_t milliseconds)>;
 void SleepMilliseconds(uint32_t milliseconds);
-void RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
-                     const std::vector<SwitchEvent>& events, bool realtime = false,
-                     const SleepFunction& sleep = SleepMilliseconds);
+RunEnd RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
+                       const std::vector<SwitchEvent>& events, bool realtime = false,
+                       const SleepFunction& sleep = SleepMilliseconds);
