@@ -1,11 +1,13 @@
 #include "app/app_settings.h"
 
+#include "common/hex_digit.h"
 #include "common/profile_ini.h"
 
 #include <QByteArray>
 #include <QSettings>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -18,6 +20,37 @@ bool StoredFlag(QSettings& store, const QString& key) {
     bool ok = false;
     const int value = store.value(key, 0).toInt(&ok);
     return ok && value == 1;
+}
+
+const QString kBreakpointGroup = QStringLiteral("Breakpoints");
+
+struct BreakpointEntry {
+    QString rom;
+    QString addresses;
+};
+
+std::vector<BreakpointEntry> ReadBreakpointEntries(QSettings& store) {
+    std::vector<BreakpointEntry> entries;
+    const int size = store.beginReadArray(kBreakpointGroup);
+    for (int i = 0; i < size && i < kStoredBreakpointRoms; ++i) {
+        store.setArrayIndex(i);
+        entries.push_back({store.value(QStringLiteral("rom")).toString(),
+                           store.value(QStringLiteral("addresses")).toString()});
+    }
+    store.endArray();
+    return entries;
+}
+
+// Six hexadecimal digits at most, an even value: an instruction address.
+bool ParseStoredAddress(QStringView text, uint32_t& address) {
+    if (text.isEmpty() || text.size() > 6) return false;
+    address = 0;
+    for (QChar ch : text) {
+        const int digit = HexDigitValue(ch.unicode());
+        if (digit < 0) return false;
+        address = address << 4 | uint32_t(digit);
+    }
+    return (address & 1) == 0;
 }
 
 } // namespace
@@ -57,4 +90,43 @@ void CopyPortName(char* field, std::size_t size, const QString& portName) {
             --length;
     std::memcpy(field, utf8.constData(), length);
     field[length] = '\0';
+}
+
+std::vector<uint32_t> ReadStoredBreakpoints(QSettings& store, const QString& romPath) {
+    std::vector<uint32_t> addresses;
+    for (const BreakpointEntry& entry : ReadBreakpointEntries(store)) {
+        if (entry.rom != romPath) continue;
+        for (QStringView word : QStringView(entry.addresses).split(u' ', Qt::SkipEmptyParts)) {
+            uint32_t address;
+            if (ParseStoredAddress(word, address)) addresses.push_back(address);
+        }
+        break;
+    }
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    return addresses;
+}
+
+void WriteStoredBreakpoints(QSettings& store, const QString& romPath,
+                            const std::vector<uint32_t>& addresses) {
+    std::vector<BreakpointEntry> entries = ReadBreakpointEntries(store);
+    std::erase_if(entries, [&](const BreakpointEntry& e) { return e.rom == romPath; });
+    if (!addresses.empty()) {
+        QStringList words;
+        for (uint32_t address : addresses)
+            words
+                << QStringLiteral("%1").arg(address & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+        entries.insert(entries.begin(), {romPath, words.join(u' ')});
+    }
+    if (entries.size() > size_t(kStoredBreakpointRoms)) entries.resize(kStoredBreakpointRoms);
+
+    store.remove(kBreakpointGroup);
+    store.beginWriteArray(kBreakpointGroup, int(entries.size()));
+    for (int i = 0; i < int(entries.size()); ++i) {
+        store.setArrayIndex(i);
+        store.setValue(QStringLiteral("rom"), entries[size_t(i)].rom);
+        store.setValue(QStringLiteral("addresses"), entries[size_t(i)].addresses);
+    }
+    store.endArray();
+    store.sync();
 }

@@ -2,12 +2,15 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QSettings;
 
-// Corvane's persisted settings: the two serial bridges, in the per-user profile store (an INI
-// file in the user's configuration folder), group "APP". Nothing else survives a restart.
+// Corvane's persisted settings, in the per-user profile store (an INI file in the user's
+// configuration folder): the two serial bridges in group "APP", and the debugger's breakpoints
+// per ROM file in group "Breakpoints".
 
 inline constexpr char kProfileOrganisation[] =
     "アプリケーション ウィザードで生成されたローカル アプリケーション";
@@ -32,3 +35,13 @@ void WriteStoredBridge(QSettings& store, int channel, bool enable, const QString
 // Copies a port name into a bridge record's NUL-terminated field of `size` bytes, as UTF-8.
 // A longer name is cut to size - 1 bytes, never inside a character.
 void CopyPortName(char* field, std::size_t size, const QString& portName);
+
+// Breakpoints per ROM file: group "Breakpoints" holds a list of entries "N/rom" (the ROM's
+// absolute path) and "N/addresses" (six-digit hexadecimal addresses separated by spaces), the
+// most recently changed ROM first, at most kStoredBreakpointRoms of them. Unreadable
+// addresses are skipped.
+inline constexpr int kStoredBreakpointRoms = 50;
+std::vector<uint32_t> ReadStoredBreakpoints(QSettings& store, const QString& romPath);
+// Replaces the ROM's entry (an empty list removes it).
+void WriteStoredBreakpoints(QSettings& store, const QString& romPath,
+                            const std::vector<uint32_t>& addresses);

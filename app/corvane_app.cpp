@@ -87,6 +87,10 @@ void CCorvaneApp::SetPacing(RunPacer::Clock clock, RunPacer::Sleep sleep) {
 bool CCorvaneApp::PumpPass() {
     if (!runFlag_ || !core_ || QApplication::activeModalWidget()) return false;
     pacer_.Pass([this] { core_->RunSlice(RunPacer::kSliceMs, false); });
+    if (core_->LastStop != StopReason::None) {
+        SetRunFlag(false);
+        emit DebugStopped();
+    }
     return true;
 }
 

@@ -48,11 +48,15 @@ class CCorvaneApp : public QObject {
     // Replaces the tick source and the sleep of the pump's pacing (tests).
     void SetPacing(RunPacer::Clock clock, RunPacer::Sleep sleep);
     // One pass of the pump: runs a slice, paced, if the run flag is set, the core exists and
-    // no modal dialog or message box is open. Returns whether a slice ran.
+    // no modal dialog or message box is open. A slice that stops for the debugger clears the
+    // run flag. Returns whether a slice ran.
     bool PumpPass();
 
   signals:
     void RunFlagChanged(bool run);
+    // A slice stopped at a breakpoint or at the end of a debugger run (H83048F::LastStop); the
+    // run flag is clear already.
+    void DebugStopped();
 
   private:
     template <int PortIndex>

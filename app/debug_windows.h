@@ -2,13 +2,16 @@
 
 #include <QPoint>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class H83048F;
 class QWidget;
+class SymbolTable;
 
-// The three debug windows as the main frame drives them. Each window class derives from
+// The debug windows as the main frame drives them. Each window class derives from
 // QWidget and from its interface here; the object is the window, so deleting it closes it.
 // The windows hide instead of closing when the user closes them.
 
@@ -41,6 +44,26 @@ class MemoryWindow {
     virtual void RefreshView() = 0;
 };
 
+// The disassembly window: the program around an address, one instruction per line with label
+// lines for the symbols, the breakpoints in its left margin and the PC of the last stop marked.
+// It reads the core's memory and breakpoints whenever it paints.
+class DisassemblyWindow {
+  public:
+    virtual ~DisassemblyWindow() = default;
+    virtual QWidget* Window() = 0;
+    // The loaded ROM's symbols, for label lines, targets and the address box; null for none.
+    virtual void SetSymbols(const SymbolTable* symbols) = 0;
+    // After a stop, a step or a reset: marks the PC, selects its line and brings it into view.
+    virtual void FollowPc() = 0;
+    // Repaints (the breakpoints changed).
+    virtual void RefreshView() = 0;
+    // The instruction selected in the listing: the cursor of run to cursor.
+    virtual std::optional<uint32_t> SelectedAddress() const = 0;
+    // Called with an instruction's address when the user toggles its breakpoint (a click in
+    // the margin or F9).
+    virtual void SetBreakpointToggle(std::function<void(uint32_t address)> toggle) = 0;
+};
+
 // Factories, one per window. Each creates its window hidden, at `position` (top-left of the
 // outer frame), sized as the window sizes itself, and returns null when the window cannot be
 // created. `owner` is the main frame: the register and port windows are tool windows owned by
@@ -51,3 +74,6 @@ std::unique_ptr<PortWindow> CreatePortWindow(QWidget* owner, QPoint position,
                                              const std::vector<int>& ports);
 // The memory window covers the address space the core has now and reads its image.
 std::unique_ptr<MemoryWindow> CreateMemoryWindow(H83048F& cpu, QPoint position);
+// The disassembly window is a tool window owned by `owner`, like the register window.
+std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoint position,
+                                                           const H83048F& cpu);

@@ -8,6 +8,7 @@
 #include "board/board_wiring.h"
 #include "board/ui/wnd_sc1602.h"
 #include "core/h83048f.h"
+#include "debugger/debug_run.h"
 #include "loader/srecord_loader.h"
 #include "peripherals/ports.h"
 #include "resources/corvane_resources.h"
@@ -30,6 +31,8 @@ namespace {
 
 // Toolbar images in the strip, 16 x 15 each.
 enum ToolbarImage { kOpen, kRun, kStop, kStep, kRegisters, kMemory, kPorts, kAbout, kHelp };
+// The disassembly window's button has a picture of its own.
+constexpr int kDisassembly = kHelp + 1;
 constexpr QSize kToolbarButton{16, 15};
 
 // The command prompts: the status bar text, and after the line break the tooltip.
@@ -58,6 +61,14 @@ constexpr CommandText kCommands[] = {
     {ID_VIEW_MEMORY, "メモリウィンドウ(&M)", "MPUのメモリを表示します\nMPUのメモリを表示します"},
     {ID_VIEW_PORT, "ポートウィンドウ(&P)",
      "MPUの入出力ポートを表示します\nMPUの入出力ポートを表示します"},
+    {ID_VIEW_DISASSEMBLY, "逆アセンブルウィンドウ(&D)",
+     "MPUのプログラムを逆アセンブルして表示します\nMPUのプログラムを逆アセンブルして表示します"},
+    {ID_MPU_STEP_OVER, "ステップオーバー(&O)",
+     "サブルーチン呼び出しを戻るまで実行します\nステップオーバー"},
+    {ID_MPU_STEP_OUT, "ステップアウト(&U)",
+     "現在のサブルーチンから戻るまで実行します\nステップアウト"},
+    {ID_MPU_RUN_TO_CURSOR, "カーソル位置まで実行(&C)",
+     "逆アセンブルウィンドウで選んだ命令の手前まで実行します\nカーソル位置まで実行"},
     {ID_HELP_FINDER, "トピックの検索(&H)", "ヘルプ トピックの一覧\nヘルプ トピック"},
     {ID_APP_ABOUT, "バージョン情報 Corvane(&A)...",
      "プログラム情報、バージョン、著作権を表示します。\nバージョン情報"},
@@ -75,6 +86,9 @@ const Accelerator kAccelerators[] = {
     {ID_MPU_STOP, QKeySequence(Qt::Key_F8)},
     {ID_MPU_STEP, QKeySequence(Qt::Key_F10)},
     {ID_MPU_RESET, QKeySequence(Qt::Key_F12)},
+    {ID_MPU_STEP_OVER, QKeySequence(Qt::SHIFT | Qt::Key_F10)},
+    {ID_MPU_STEP_OUT, QKeySequence(Qt::SHIFT | Qt::Key_F11)},
+    {ID_MPU_RUN_TO_CURSOR, QKeySequence(Qt::CTRL | Qt::Key_F10)},
     {ID_HELP, QKeySequence(Qt::Key_F1)},
     {ID_CONTEXT_HELP, QKeySequence(Qt::SHIFT | Qt::Key_F1)},
 };
@@ -93,6 +107,7 @@ constexpr ToolbarButton kToolbarLayout[] = {
     {ID_VIEW_REGISTER, kRegisters},
     {ID_VIEW_MEMORY, kMemory},
     {ID_VIEW_PORT, kPorts},
+    {ID_VIEW_DISASSEMBLY, kDisassembly},
     {0, 0},
     {ID_APP_ABOUT, kAbout},
     {ID_CONTEXT_HELP, kHelp},
@@ -105,10 +120,13 @@ struct MenuLayout {
 };
 const MenuLayout kMenus[] = {
     {"ファイル(&F)", {ID_FILE_LOAD_ROM, ID_APP_EXIT}},
-    {"実行(&R)", {ID_MPU_RUN, ID_MPU_STOP, ID_MPU_STEP, 0, ID_MPU_RESET}},
+    {"実行(&R)",
+     {ID_MPU_RUN, ID_MPU_STOP, ID_MPU_STEP, ID_MPU_STEP_OVER, ID_MPU_STEP_OUT, ID_MPU_RUN_TO_CURSOR,
+      0, ID_MPU_RESET}},
     {"設定(&S)", {ID_SET_MPU, ID_SET_AD}},
     {"表示(&V)",
-     {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT}},
+     {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
+      ID_VIEW_DISASSEMBLY}},
     {"ヘルプ(&H)", {ID_HELP_FINDER, 0, ID_APP_ABOUT}},
 };
 
@@ -123,16 +141,20 @@ const QString kHelpOverview =
     QStringLiteral("Corvane: H8/3048F ボード エミュレータ\n"
                    "ファイル → ROM読込: ROMファイル (*.s, *.mot) を読み込みます\n"
                    "F5 実行 / F8 停止 / F10 ステップ実行 / F12 リセット\n"
+                   "Shift+F10 ステップオーバー / Shift+F11 ステップアウト / "
+                   "Ctrl+F10 カーソル位置まで実行 / F9 ブレークポイント (逆アセンブル)\n"
                    "Z / A / X / S キー: タクトスイッチ 1～4\n"
                    "Shift+F1: クリックした部分のヘルプ");
 
 QIcon ToolbarIcon(const QPixmap& strip, int image) {
+    if (image == kDisassembly)
+        return QIcon(LoadBoardPicture(corvane_resources::kToolbarDisassembly));
     return QIcon(strip.copy(QRect(QPoint(image * kToolbarButton.width(), 0), kToolbarButton)));
 }
 
 } // namespace
 
-CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app) {
+CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
     InitCorvaneResources();
     setWindowTitle(QString::fromUtf8(kApplicationName));
     QIcon icon;
@@ -158,6 +180,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app) {
     RefreshDebugWindows();
 
     connect(&app_, &CCorvaneApp::RunFlagChanged, this, &CMainFrame::UpdateCommandStates);
+    connect(&app_, &CCorvaneApp::DebugStopped, this, &CMainFrame::OnDebugStopped);
     UpdateCommandStates();
 }
 
@@ -202,7 +225,8 @@ void CMainFrame::CreateActions() {
         addAction(action);
     }
 
-    for (int id : {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT})
+    for (int id :
+         {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT, ID_VIEW_DISASSEMBLY})
         actions_.at(id)->setCheckable(true);
 
     auto on = [this](int id, auto handler) {
@@ -214,6 +238,9 @@ void CMainFrame::CreateActions() {
     on(ID_MPU_STOP, &CMainFrame::OnStop);
     on(ID_MPU_STEP, &CMainFrame::OnStep);
     on(ID_MPU_RESET, &CMainFrame::ResetMpu);
+    on(ID_MPU_STEP_OVER, &CMainFrame::OnStepOver);
+    on(ID_MPU_STEP_OUT, &CMainFrame::OnStepOut);
+    on(ID_MPU_RUN_TO_CURSOR, &CMainFrame::OnRunToCursor);
     on(ID_SET_MPU, &CMainFrame::OnSettings);
     on(ID_SET_AD, &CMainFrame::OnAnalogInputs);
     on(ID_VIEW_STATUS_BAR, [this](bool visible) {
@@ -224,6 +251,8 @@ void CMainFrame::CreateActions() {
        [this] { OnToggleWindow(registers_ ? registers_->Window() : nullptr, true); });
     on(ID_VIEW_MEMORY, [this] { OnToggleWindow(memory_ ? memory_->Window() : nullptr, true); });
     on(ID_VIEW_PORT, [this] { OnToggleWindow(ports_ ? ports_->Window() : nullptr, false); });
+    on(ID_VIEW_DISASSEMBLY,
+       [this] { OnToggleWindow(disassembly_ ? disassembly_->Window() : nullptr, true); });
     on(ID_HELP_FINDER, &CMainFrame::OnHelpTopics);
     on(ID_APP_ABOUT, &CMainFrame::OnAbout);
     on(ID_HELP, &CMainFrame::OnHelp);
@@ -309,10 +338,22 @@ void CMainFrame::CreateDebugWindows() {
         CreateMemoryWindow(*app_.Core(), origin + QPoint(0, kRequestedHeight + kDebugWindowGap));
     if (!memory_) reportFailure();
 
+    disassembly_ = CreateDisassemblyWindow(this, DisassemblyPosition(), *app_.Core());
+    if (!disassembly_)
+        reportFailure();
+    else
+        disassembly_->SetBreakpointToggle([this](uint32_t a) { OnToggleBreakpoint(a); });
+
     for (QWidget* window :
          {registers_ ? registers_->Window() : nullptr, ports_ ? ports_->Window() : nullptr,
-          memory_ ? memory_->Window() : nullptr})
+          memory_ ? memory_->Window() : nullptr, disassembly_ ? disassembly_->Window() : nullptr})
         if (window) window->installEventFilter(this);
+}
+
+// Right of the register and port windows.
+QPoint CMainFrame::DisassemblyPosition() const {
+    const int registerWidth = registers_ ? registers_->Window()->frameGeometry().width() : 0;
+    return pos() + QPoint(kRequestedWidth + 2 * kDebugWindowGap + registerWidth, 0);
 }
 
 // The window system places the frame when it first shows; the debug windows go beside it.
@@ -323,12 +364,14 @@ void CMainFrame::PlaceDebugWindows() {
     const int registerHeight = registers_ ? registers_->Window()->frameGeometry().height() : 0;
     if (ports_) ports_->Window()->move(beside + QPoint(0, registerHeight + kDebugWindowGap));
     if (memory_) memory_->Window()->move(origin + QPoint(0, kRequestedHeight + kDebugWindowGap));
+    if (disassembly_) disassembly_->Window()->move(DisassemblyPosition());
 }
 
 void CMainFrame::DestroyDebugWindows() {
     ports_.reset();
     registers_.reset();
     memory_.reset();
+    disassembly_.reset();
 }
 
 // --- Size rule ---
@@ -353,11 +396,15 @@ void CMainFrame::UpdateCommandStates() {
     actions_.at(ID_MPU_RUN)->setEnabled(romLoaded_ && !running);
     actions_.at(ID_MPU_STOP)->setEnabled(romLoaded_ && running);
     actions_.at(ID_MPU_STEP)->setEnabled(romLoaded_ && !running);
+    for (int id : {ID_MPU_STEP_OVER, ID_MPU_STEP_OUT, ID_MPU_RUN_TO_CURSOR})
+        actions_.at(id)->setEnabled(romLoaded_ && !running);
     actions_.at(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
     auto visible = [](QWidget* window) { return window && window->isVisible(); };
     actions_.at(ID_VIEW_REGISTER)->setChecked(visible(registers_ ? registers_->Window() : nullptr));
     actions_.at(ID_VIEW_MEMORY)->setChecked(visible(memory_ ? memory_->Window() : nullptr));
     actions_.at(ID_VIEW_PORT)->setChecked(visible(ports_ ? ports_->Window() : nullptr));
+    actions_.at(ID_VIEW_DISASSEMBLY)
+        ->setChecked(visible(disassembly_ ? disassembly_->Window() : nullptr));
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -387,20 +434,28 @@ bool CMainFrame::LoadRom(const QString& path) {
         ShowAppMessage(this, kRomLoadFailed);
         return false;
     }
+    const QString symbols = debugger_.LoadRom(path);
+    if (disassembly_) disassembly_->SetSymbols(debugger_.Symbols());
     ResetMpu();
     romLoaded_ = true;
     UpdateCommandStates();
+    // Missing, foreign or corrupt symbols never stop the ROM: the status bar tells.
+    statusBar()->showMessage(symbols);
     return true;
 }
 
 void CMainFrame::OnRun() {
     if (!romLoaded_ || app_.RunFlag()) return;
+    // A plain run stops at breakpoints only.
+    CancelDebugRun(*app_.Core());
     app_.SetRunFlag(true);
 }
 
 void CMainFrame::OnStop() {
     if (!romLoaded_ || !app_.RunFlag()) return;
     app_.SetRunFlag(false);
+    // A step over or out stopped early is over.
+    CancelDebugRun(*app_.Core());
     RefreshDebugWindows();
 }
 
@@ -444,6 +499,49 @@ void CMainFrame::OnToggleWindow(QWidget* window, bool refresh) {
 void CMainFrame::RefreshDebugWindows() {
     if (registers_) registers_->LoadSnapshot(*app_.Core());
     if (memory_) memory_->RefreshView();
+    if (disassembly_) disassembly_->FollowPc();
+}
+
+// --- Debugger ---
+
+void CMainFrame::OnStepOver() {
+    if (!romLoaded_ || app_.RunFlag()) return;
+    StartDebugRun(StepOver(*app_.Core()) == DebugRun::RunUntilStop);
+}
+
+void CMainFrame::OnStepOut() {
+    if (!romLoaded_ || app_.RunFlag()) return;
+    StartDebugRun(StepOut(*app_.Core()) == DebugRun::RunUntilStop);
+}
+
+void CMainFrame::OnRunToCursor() {
+    if (!romLoaded_ || app_.RunFlag()) return;
+    const std::optional<uint32_t> cursor =
+        disassembly_ ? disassembly_->SelectedAddress() : std::nullopt;
+    if (!cursor) return;
+    StartDebugRun(RunToAddress(*app_.Core(), *cursor) == DebugRun::RunUntilStop);
+}
+
+// A command that runs until a stop sets the run flag: the pump runs it in ordinary slices, and
+// Stop ends it early. One that completed at once shows where the MPU is.
+void CMainFrame::StartDebugRun(bool running) {
+    if (running)
+        app_.SetRunFlag(true);
+    else
+        RefreshDebugWindows();
+}
+
+void CMainFrame::OnDebugStopped() {
+    RefreshDebugWindows();
+    if (app_.Core()->LastStop == StopReason::Breakpoint)
+        statusBar()->showMessage(debugger_.BreakpointStopText());
+    else
+        statusBar()->clearMessage();
+}
+
+void CMainFrame::OnToggleBreakpoint(uint32_t address) {
+    debugger_.ToggleBreakpoint(address);
+    if (disassembly_) disassembly_->RefreshView();
 }
 
 void CMainFrame::OnAbout() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/debug_session.h"
 #include "app/debug_windows.h"
 
 #include <QMainWindow>
@@ -26,6 +27,10 @@ enum CommandId : int {
     ID_VIEW_REGISTER = 32793,
     ID_VIEW_MEMORY = 32794,
     ID_VIEW_PORT = 32795,
+    ID_VIEW_DISASSEMBLY = 32796,
+    ID_MPU_STEP_OVER = 32797,
+    ID_MPU_STEP_OUT = 32798,
+    ID_MPU_RUN_TO_CURSOR = 32799,
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_FINDER = 57667,
@@ -36,7 +41,7 @@ enum CommandId : int {
 };
 
 // Corvane's main window: the board view with the menu, the toolbar, the accelerators and the
-// status bar, and the owner of the three debug windows. Its size is fixed to what the board
+// status bar, and the owner of the debug windows. Its size is fixed to what the board
 // picture and the visible bars need.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -58,6 +63,8 @@ class CMainFrame : public QMainWindow {
     RegisterWindow* Registers() const { return registers_.get(); }
     PortWindow* Ports() const { return ports_.get(); }
     MemoryWindow* Memory() const { return memory_.get(); }
+    DisassemblyWindow* Disassembly() const { return disassembly_.get(); }
+    const DebugSession& Debugger() const { return debugger_; }
 
     // The ROM load after the file has been chosen (also used for a ROM named on the command
     // line): stops the MPU, loads the file and resets the MPU; the message box tells of a
@@ -93,6 +100,7 @@ class CMainFrame : public QMainWindow {
     void CreateStatusBar();
     void CreateDebugWindows();
     void PlaceDebugWindows();
+    QPoint DisassemblyPosition() const;
     void DestroyDebugWindows();
     void UpdateCommandStates();
     QAction* AddAction(int commandId, const QString& text, const QString& prompt);
@@ -104,6 +112,13 @@ class CMainFrame : public QMainWindow {
     void OnSettings();
     void OnAnalogInputs();
     void OnToggleWindow(QWidget* window, bool refresh);
+    // The debugger's commands and stops.
+    void OnStepOver();
+    void OnStepOut();
+    void OnRunToCursor();
+    void StartDebugRun(bool running);
+    void OnDebugStopped();
+    void OnToggleBreakpoint(uint32_t address);
     void OnAbout();
     void OnHelp();
     void OnHelpTopics();
@@ -119,4 +134,6 @@ class CMainFrame : public QMainWindow {
     std::unique_ptr<RegisterWindow> registers_;
     std::unique_ptr<PortWindow> ports_;
     std::unique_ptr<MemoryWindow> memory_;
+    std::unique_ptr<DisassemblyWindow> disassembly_;
+    DebugSession debugger_;
 };

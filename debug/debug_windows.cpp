@@ -1,8 +1,9 @@
-// The factories through which the main frame makes its three debug windows.
+// The factories through which the main frame makes its debug windows.
 
 #include "app/debug_windows.h"
 
 #include "core/h83048f.h"
+#include "debug/wnd_disassembly.h"
 #include "debug/wnd_memory_frame.h"
 #include "debug/wnd_memory_view.h"
 #include "debug/wnd_port.h"
@@ -25,6 +26,13 @@ std::unique_ptr<PortWindow> CreatePortWindow(QWidget* owner, QPoint position,
 std::unique_ptr<MemoryWindow> CreateMemoryWindow(H83048F& cpu, QPoint position) {
     auto window = std::make_unique<CWndMemoryFrame>(uint32_t(cpu.GetAddressSpaceSize()));
     window->View()->SetCore(&cpu);
+    window->move(position);
+    return window;
+}
+
+std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoint position,
+                                                           const H83048F& cpu) {
+    auto window = std::make_unique<CWndDisassembly>(owner, cpu);
     window->move(position);
     return window;
 }

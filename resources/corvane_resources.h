@@ -29,6 +29,8 @@ inline constexpr char kLedUnlit[] = ":/pictures/led_off.png";          // 34 x 3
 // Toolbar strip, 144 x 15: nine 16 x 15 buttons (open folder, run, stop, step, registers,
 // memory, ports, about, context help), transparent background.
 inline constexpr char kToolbar[] = ":/pictures/toolbar.png";
+// The disassembly window's button, 16 x 15, transparent background.
+inline constexpr char kToolbarDisassembly[] = ":/pictures/toolbar_disassembly.png";
 
 // Application icon in three sizes.
 inline constexpr const char* kAppIcon[3] = {

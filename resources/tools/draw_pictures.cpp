@@ -706,6 +706,17 @@ QImage DrawAppIcon(int size) {
     return image;
 }
 
+// The disassembly window's toolbar button, in the style of the strip's window buttons.
+QImage DrawDisassemblyButton() {
+    QImage image(16, 15, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    Letters(p, "Asm", 7, 10.5);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -736,6 +747,7 @@ int main(int argc, char** argv) {
     Save(DrawLed(true), dir, "led_on.png");
     Save(DrawLed(false), dir, "led_off.png");
     Save(DrawToolbar(), dir, "toolbar.png");
+    Save(DrawDisassemblyButton(), dir, "toolbar_disassembly.png");
     Save(DrawAppIcon(64), dir, "corvane_64.png");
     Save(DrawAppIcon(32), dir, "corvane_32.png");
     Save(DrawAppIcon(16), dir, "corvane_16.png");

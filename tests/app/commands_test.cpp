@@ -232,7 +232,10 @@ TEST_F(Commands, MenusToolbarAndPrompts) {
     QStringList runMenu;
     for (QAction* item : Frame().menuBar()->actions()[1]->menu()->actions())
         runMenu << (item->isSeparator() ? QStringLiteral("-") : item->text());
-    EXPECT_EQ(runMenu, (QStringList{"実行(&R)", "停止(&S)", "ステップ実行(&I)", "-", "リセット"}));
+    // The debugger's three commands follow Step.
+    EXPECT_EQ(runMenu,
+              (QStringList{"実行(&R)", "停止(&S)", "ステップ実行(&I)", "ステップオーバー(&O)",
+                           "ステップアウト(&U)", "カーソル位置まで実行(&C)", "-", "リセット"}));
     EXPECT_EQ(Command(ID_MPU_RUN).shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(Command(ID_CONTEXT_HELP).shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
 
@@ -242,7 +245,7 @@ TEST_F(Commands, MenusToolbarAndPrompts) {
             ++buttons;
             EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
         }
-    EXPECT_EQ(buttons, 9);
+    EXPECT_EQ(buttons, 10) << "the nine of the strip and the disassembly window's";
     EXPECT_TRUE(Frame().ToolBar()->isMovable());
     EXPECT_TRUE(Frame().ToolBar()->isFloatable());
 
