@@ -232,6 +232,9 @@ void CDisassemblyView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down: MoveSelection(1); break;
     case Qt::Key_PageUp: ScrollLines(-(Rows() - 1)); break;
     case Qt::Key_PageDown: ScrollLines(Rows() - 1); break;
+    case Qt::Key_F9:
+        if (selected_) emit BreakpointToggleRequested(*selected_);
+        break;
     default: QAbstractScrollArea::keyPressEvent(event); return;
     }
     event->accept();

@@ -16,7 +16,8 @@ class H83048F;
 // arrow for the PC of the last stop), then one line per instruction or label in the debug font
 // on the cell grid. The scroll bar spans the address space; scrolling moves by whole lines.
 // A click in the margin asks to toggle that instruction's breakpoint; a click on the text
-// selects the line. Up and Down move the selection, Page Up and Page Down scroll by a page.
+// selects the line. Up and Down move the selection, Page Up and Page Down scroll by a page, F9
+// asks to toggle the selected instruction's breakpoint.
 class CDisassemblyView : public QAbstractScrollArea {
     Q_OBJECT
 

@@ -5,7 +5,6 @@
 #include "debug/disassembly_view.h"
 #include "debugger/code_location.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -46,11 +45,6 @@ CWndDisassembly::CWndDisassembly(QWidget* owner, const H83048F& cpu)
     connect(view_, &CDisassemblyView::BreakpointToggleRequested, this, [this](uint32_t address) {
         if (toggle_) toggle_(address);
     });
-    auto* toggleAction = new QAction(this);
-    toggleAction->setShortcut(QKeySequence(Qt::Key_F9));
-    toggleAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(toggleAction, &QAction::triggered, this, &CWndDisassembly::ToggleSelected);
-    addAction(toggleAction);
 
     const QSize cell = view_->Cell();
     const int border = 2 * view_->frameWidth();
@@ -99,11 +93,6 @@ void CWndDisassembly::GoToEntry() {
     if (!error.isEmpty()) return;
     view_->ShowAddress(*address);
     view_->setFocus();
-}
-
-void CWndDisassembly::ToggleSelected() {
-    if (const std::optional<uint32_t> selected = view_->Selected(); selected && toggle_)
-        toggle_(*selected);
 }
 
 void CWndDisassembly::closeEvent(QCloseEvent* event) {

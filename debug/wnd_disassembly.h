@@ -15,7 +15,7 @@ class QLineEdit;
 // The disassembly window "逆アセンブル": a box at the top that takes an address or a symbol
 // (Enter goes there), a line under it that says why an entry was refused, and the listing.
 // A tool window owned by the main frame, like the register window; it hides instead of
-// closing. F9 toggles the breakpoint of the selected line.
+// closing.
 class CWndDisassembly : public QWidget, public DisassemblyWindow {
     Q_OBJECT
 
@@ -42,7 +42,6 @@ class CWndDisassembly : public QWidget, public DisassemblyWindow {
 
   private:
     void GoToEntry();
-    void ToggleSelected();
 
     const H83048F& cpu_;
     QFont font_;

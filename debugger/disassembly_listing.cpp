@@ -64,7 +64,7 @@ ListingPosition DisassemblyListing::Next(ListingPosition position) const {
     if (position.label && HasLabel(position.address)) return {position.address, false};
     const uint32_t next = position.address + InstructionLength(position.address);
     if (next >= SpaceSize()) return {position.address, false};
-    return {next, true};
+    return {next, HasLabel(next)};
 }
 
 ListingPosition DisassemblyListing::Previous(ListingPosition position) const {
