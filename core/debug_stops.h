@@ -39,9 +39,13 @@ class BreakpointSet {
     }
 
     bool Contains(uint32_t address) const {
+        return MayContain(address) &&
+               std::binary_search(addresses_.begin(), addresses_.end(), address);
+    }
+    // False: certainly not set. True: perhaps (another address shares the filter slot).
+    bool MayContain(uint32_t address) const {
         const uint32_t slot = Slot(address);
-        if (!(filter_[slot >> 6] >> (slot & 63) & 1)) return false;
-        return std::binary_search(addresses_.begin(), addresses_.end(), address);
+        return filter_[slot >> 6] >> (slot & 63) & 1;
     }
     bool Empty() const { return addresses_.empty(); }
     // In ascending order.

@@ -106,33 +106,53 @@ checkpoint:
     StateCount += total;
 }
 
-// The slice with breakpoints or a debugger run: the same work as the threaded loop, which runs
-// its checkpoint whenever it could change anything, so running it after every instruction is
-// the same thing. After each instruction and its checkpoint, the instruction the MPU arrives at
-// (perhaps an interrupt handler's first) is checked before it executes.
+// The slice with breakpoints or a debugger run: the threaded loop again, whose blocks also go
+// to the checkpoint when the breakpoint filter matches the next PC. The threaded loop runs its
+// checkpoint whenever it could change anything, so running it more often changes nothing. After
+// each instruction and its checkpoint, the instruction the MPU arrives at (perhaps an interrupt
+// handler's first) is checked before it executes. A run target, a step out or an observer
+// need every instruction at the checkpoint.
 void H83048F::RunWatchedSlice(uint32_t budget) {
     uint32_t total = 0;
     uint32_t advanced = 0;
     uint64_t instructions = 0;
-    for (;;) {
-        if (Debug.observer) Debug.observer->Before(*this);
-        FetchInstruction(PC);
-        uint32_t cost = kDecodeTable[Fetch[0]](*this);
-        total += cost == kUndefined ? budget : cost;
-        ++instructions;
-        if (Debug.observer) Debug.observer->After(*this);
-        if (Debug.returnAbove && (Fetch[0] == kRts || Fetch[0] == kRte) &&
-            ER[7] > *Debug.returnAbove) {
-            Debug.target = RunTarget{PC & AddressMask, ER[7]};
-            Debug.returnAbove.reset();
-        }
+    bool everyInstruction = Debug.target || Debug.returnAbove || Debug.observer;
 
-        if (total - advanced >= kTimerBatch) {
-            AdvanceTimers(*this, total - advanced);
-            advanced = total;
-        }
-        if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
+#define H8_LABEL_ADDRESS(byte, handler) &&watched_##byte,
+    static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
+#undef H8_LABEL_ADDRESS
 
+    if (Debug.observer) Debug.observer->Before(*this);
+    FetchInstruction(PC);
+    goto* kLabels[Fetch[0]];
+
+#define H8_HANDLER_BLOCK(byte, handler)                                                            \
+    watched_##byte : {                                                                             \
+        uint32_t cost = handler(*this);                                                            \
+        total += cost == kUndefined ? budget : cost;                                               \
+        ++instructions;                                                                            \
+        if (total - advanced >= kTimerBatch || total >= budget || !Interrupts.Empty() ||           \
+            everyInstruction || Debug.breakpoints.MayContain(PC & AddressMask))                    \
+            goto checkpoint;                                                                       \
+        FetchInstruction(PC);                                                                      \
+        goto* kLabels[Fetch[0]];                                                                   \
+    }
+    H8_DECODE_TABLE(H8_HANDLER_BLOCK)
+#undef H8_HANDLER_BLOCK
+
+checkpoint:
+    if (Debug.observer) Debug.observer->After(*this);
+    if (Debug.returnAbove && (Fetch[0] == kRts || Fetch[0] == kRte) && ER[7] > *Debug.returnAbove) {
+        Debug.target = RunTarget{PC & AddressMask, ER[7]};
+        Debug.returnAbove.reset();
+    }
+    if (total - advanced >= kTimerBatch) {
+        AdvanceTimers(*this, total - advanced);
+        advanced = total;
+    }
+    if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
+
+    {
         const uint32_t pc = PC & AddressMask;
         if (Debug.breakpoints.Contains(pc)) {
             LastStop = StopReason::Breakpoint;
@@ -140,11 +160,14 @@ void H83048F::RunWatchedSlice(uint32_t budget) {
                    ER[7] >= Debug.target->stackAtLeast) {
             LastStop = StopReason::Target;
         }
-        if (LastStop != StopReason::None) {
-            Debug.ClearOneOffs();
-            break;
-        }
-        if (total >= budget) break;
+    }
+    if (LastStop != StopReason::None) {
+        Debug.ClearOneOffs();
+    } else if (total < budget) {
+        everyInstruction = Debug.target || Debug.returnAbove || Debug.observer;
+        if (Debug.observer) Debug.observer->Before(*this);
+        FetchInstruction(PC);
+        goto* kLabels[Fetch[0]];
     }
 
     if (total != advanced) AdvanceTimers(*this, total - advanced);
