@@ -14,6 +14,10 @@ bool Before(const Symbol& a, const Symbol& b) {
 
 } // namespace
 
+SymbolTable::SymbolTable(std::vector<Symbol> symbols) : symbols_(std::move(symbols)) {
+    std::stable_sort(symbols_.begin(), symbols_.end(), Before);
+}
+
 void SymbolTable::Add(Symbol symbol) {
     auto at = std::upper_bound(symbols_.begin(), symbols_.end(), symbol, Before);
     symbols_.insert(at, std::move(symbol));

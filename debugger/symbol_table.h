@@ -17,6 +17,10 @@ struct Symbol {
 // "which symbol does this address belong to".
 class SymbolTable {
   public:
+    SymbolTable() = default;
+    // A table of many symbols at once, sorted once.
+    explicit SymbolTable(std::vector<Symbol> symbols);
+
     void Add(Symbol symbol);
     bool Empty() const { return symbols_.empty(); }
 
