@@ -237,11 +237,12 @@ TEST_F(Debugger, StepOverAndStepOutWithTheirKeys) {
     EXPECT_EQ(Status(), QString()) << "no breakpoint to report";
     EXPECT_EQ(window->SelectedAddress(), After(site)) << "the window follows the PC";
 
-    // Shift+F10 on a plain instruction is one step.
-    const uint32_t pc = Cpu().PC;
+    // Shift+F10 on a plain instruction is one step (after which a pending interrupt may be
+    // taken).
+    const uint64_t instructions = Cpu().InstructionCount;
     Key(Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_FALSE(app->RunFlag());
-    EXPECT_EQ(Cpu().PC, After(pc));
+    EXPECT_EQ(Cpu().InstructionCount, instructions + 1);
 
     // Into leaf by a breakpoint, then out of it with Shift+F11.
     Cpu().Debug.breakpoints.Add(Address("leaf"));
