@@ -170,31 +170,41 @@ void CDisassemblyView::paintEvent(QPaintEvent*) {
         const VisibleLine& line = lines[i];
         const int y = int(i) * cell_.height();
         const QRect row(0, y, width, cell_.height());
-        if (line.pc) painter.fillRect(row.adjusted(margin, 0, 0, 0), kPcBackground);
-        if (line.selected) {
-            QColor selection = palette().color(QPalette::Highlight);
-            selection.setAlpha(line.pc ? 90 : 60);
-            painter.fillRect(row.adjusted(margin, 0, 0, 0), selection);
+        const QRect text = row.adjusted(margin, 0, 0, 0);
+        QColor selection = palette().color(QPalette::Highlight);
+        if (line.pc) {
+            painter.fillRect(text, kPcBackground);
+            // Selected as well: framed in the selection colour.
+            if (line.selected) {
+                painter.setPen(selection);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(text.adjusted(0, 0, -1, -1));
+            }
+        } else if (line.selected) {
+            selection.setAlpha(70);
+            painter.fillRect(text, selection);
         }
         if (line.breakpoint) {
+            // A red dot over the first two margin cells.
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setPen(kBreakpointColour.darker(140));
             painter.setBrush(kBreakpointColour);
-            const int d = std::min(cell_.width(), cell_.height()) - 2;
-            painter.drawEllipse(QRect(1, y + (cell_.height() - d) / 2, d, d));
+            const int d = std::min(2 * cell_.width(), cell_.height()) - 3;
+            painter.drawEllipse(QRect(cell_.width() - d / 2, y + (cell_.height() - d) / 2, d, d));
             painter.setRenderHint(QPainter::Antialiasing, false);
         }
         if (line.pc) {
-            // A yellow arrow in the second margin cell, pointing at the line.
-            const int x = cell_.width(), h = cell_.height();
-            const QPolygon arrow(
-                {QPoint(x + 1, y + h / 4), QPoint(x + cell_.width() / 2, y + h / 4),
-                 QPoint(x + cell_.width() / 2, y + 2), QPoint(x + cell_.width() - 1, y + h / 2),
-                 QPoint(x + cell_.width() / 2, y + h - 2),
-                 QPoint(x + cell_.width() / 2, y + 3 * h / 4), QPoint(x + 1, y + 3 * h / 4)});
+            // A yellow arrow in the third margin cell, pointing at the line.
+            const int x = 2 * cell_.width(), w = cell_.width(), h = cell_.height();
+            const QPolygon arrow({QPoint(x, y + h / 3), QPoint(x + w / 2, y + h / 3),
+                                  QPoint(x + w / 2, y + 2), QPoint(x + w - 1, y + h / 2),
+                                  QPoint(x + w / 2, y + h - 3), QPoint(x + w / 2, y + 2 * h / 3),
+                                  QPoint(x, y + 2 * h / 3)});
+            painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setPen(Qt::black);
             painter.setBrush(QColor(255, 220, 0));
             painter.drawPolygon(arrow);
+            painter.setRenderHint(QPainter::Antialiasing, false);
         }
         painter.setPen(palette().color(QPalette::Text));
         painter.save();

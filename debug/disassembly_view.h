@@ -12,8 +12,8 @@
 
 class H83048F;
 
-// The listing of the disassembly window: a margin two cells wide (a red dot for a breakpoint, an
-// arrow for the PC of the last stop), then one line per instruction or label in the debug font
+// The listing of the disassembly window: a margin three cells wide (a red dot for a breakpoint,
+// an arrow for the PC of the last stop), then one line per instruction or label in the debug font
 // on the cell grid. The scroll bar spans the address space; scrolling moves by whole lines.
 // A click in the margin asks to toggle that instruction's breakpoint; a click on the text
 // selects the line. Up and Down move the selection, Page Up and Page Down scroll by a page, F9
@@ -22,7 +22,7 @@ class CDisassemblyView : public QAbstractScrollArea {
     Q_OBJECT
 
   public:
-    static constexpr int kMarginCells = 2;
+    static constexpr int kMarginCells = 3;
 
     CDisassemblyView(const H83048F& cpu, const QFont& font, QWidget* parent);
 

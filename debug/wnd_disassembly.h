@@ -20,7 +20,7 @@ class CWndDisassembly : public QWidget, public DisassemblyWindow {
     Q_OBJECT
 
   public:
-    static constexpr int kColumns = 64;
+    static constexpr int kColumns = 72;
     static constexpr int kRows = 24;
 
     CWndDisassembly(QWidget* owner, const H83048F& cpu);
