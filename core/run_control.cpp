@@ -1,13 +1,22 @@
 // Run control: how a slice of real time becomes executed instructions, paced against the
-// millisecond clock, with elapsed states handed to the timer modules in batches.
+// millisecond clock. The specified behaviour hands elapsed states to the timer modules in
+// batches; the chip's behaviour stops at each timed event and lets the CPU sleep.
 
 #include "core/decode_table.h"
+#include "core/interrupt_levels.h"
 #include "core/ops.h"
+#include "peripherals/chip_timing.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr uint8_t kRte = 0x56;
 constexpr uint32_t kTimerBatch = 1000;
+// The chip's behaviour brings the timers up to date at least this often, so that a program
+// polling a counter sees it move while no event is due.
+constexpr uint32_t kLongestChipStep = 1000;
+constexpr uint8_t kSyscrSsby = 0x80;
 
 // States in a span of milliseconds, truncated; a span too long for 32 bits saturates.
 uint32_t StatesFor(uint32_t ms, double statesPerMs) {
@@ -26,6 +35,48 @@ void H83048F::Step() {
     RunSlice(0, true);
 }
 
+// The specified behaviour: timers in batches of at least 1000 states; the oldest queued request
+// is accepted after any instruction but RTE while no handler runs.
+uint32_t H83048F::SpecifiedCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t budget) {
+    if (total - advanced >= kTimerBatch) {
+        AdvanceTimers(*this, total - advanced);
+        advanced = total;
+    }
+    SleepExecuted = false;
+    if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
+    Attention = !Interrupts.Empty();
+    return std::min(advanced + kTimerBatch, budget);
+}
+
+// The chip's behaviour: the timers are brought up to the current state count, a trap or the
+// best unmasked request is taken, and a sleeping CPU skips ahead to the next timed event.
+uint32_t H83048F::ChipCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t budget) {
+    if (SleepExecuted) {
+        SleepExecuted = false;
+        IdleState = (Image[SyscrAddress] & kSyscrSsby) ? Idle::SoftwareStandby : Idle::Sleep;
+    }
+    for (;;) {
+        if (total != advanced) {
+            AdvanceChipTimers(*this, total - advanced);
+            advanced = total;
+        }
+        if (RunState == Resetting) break;
+        InterruptScan scan = ServeChipInterrupts(*this);
+        // A request held back by the mask is looked at again when CCR or a register changes.
+        Attention = scan == InterruptScan::Accepted;
+        if (IdleState == Idle::None || total >= budget) break;
+        if (IdleState == Idle::SoftwareStandby) {
+            // The clock stops: only a reset or NMI ends software standby.
+            total = advanced = budget;
+            break;
+        }
+        // Asleep: nothing executes until the next timed event can raise a request.
+        total += std::max(1u, std::min(StatesToNextChipEvent(*this), budget - total));
+    }
+    uint32_t next = std::min(StatesToNextChipEvent(*this), kLongestChipStep);
+    return total + std::min(next, budget - total);
+}
+
 void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     if (RunState != Running && RunState != HandlingException) return;
     const double statesPerMs = ClockMHz * 1000.0;
@@ -35,12 +86,24 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     SliceBudget = budget;
 
     if (singleStep) {
-        // One instruction, a chance for a pending interrupt, then the timers get its states.
-        FetchInstruction(PC);
-        uint32_t cost = ExecuteInstruction();
+        uint32_t cost = 0;
+        if (IdleState == Idle::None) {
+            // One instruction, a chance for a pending interrupt, then the timers get its states.
+            FetchInstruction(PC);
+            cost = ExecuteInstruction();
+            ++InstructionCount;
+        }
+        if (ChipExact) {
+            // A sleeping CPU wakes at the next event that raises a request: a step goes there.
+            uint32_t total = cost, advanced = 0;
+            if (IdleState == Idle::Sleep) total += std::min(StatesToNextChipEvent(*this), 1000000u);
+            ChipCheckpoint(total, advanced, total);
+            StateCount += total;
+            return;
+        }
+        SleepExecuted = false;
         if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
         AdvanceTimers(*this, cost);
-        ++InstructionCount;
         StateCount += cost;
         return;
     }
@@ -49,21 +112,34 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         uint32_t now = Milliseconds();
         if (TimeBase > now) return;
         // Real time by which this slice starts late goes to the timers, not to the CPU.
-        AdvanceTimers(*this, StatesFor(now - TimeBase, statesPerMs));
+        uint32_t late = StatesFor(now - TimeBase, statesPerMs);
+        if (ChipExact)
+            AdvanceChipTimers(*this, late);
+        else
+            AdvanceTimers(*this, late);
         // Near the wrap of the 32-bit clock the time base restarts from 0.
         TimeBase = now > 0xFFFFFFFFu - milliseconds ? 0 : now + milliseconds;
     }
 
     // The loop is threaded: every handler's block ends in its own dispatch jump. The common case
-    // (no timer batch due, no request queued, budget not spent) goes straight to the next
-    // instruction; everything else takes the checkpoint below.
-    uint32_t total = 0;    // states executed in this call
+    // (no checkpoint due, nothing asking for attention) goes straight to the next instruction;
+    // everything else takes the checkpoint below, whose behaviour was chosen at reset.
+    uint32_t total = 0;    // states executed (or slept) in this call
     uint32_t advanced = 0; // part of total already handed to the timers
     uint64_t instructions = 0;
+    uint32_t checkpointAt;
 
 #define H8_LABEL_ADDRESS(byte, handler) &&op_##byte,
     static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
 #undef H8_LABEL_ADDRESS
+
+    if (ChipExact) {
+        // A sleeping CPU stays asleep across slices; the first checkpoint decides.
+        checkpointAt = ChipCheckpoint(total, advanced, budget);
+        if (IdleState != Idle::None || total >= budget) goto done;
+    } else {
+        checkpointAt = std::min(kTimerBatch, budget);
+    }
 
     FetchInstruction(PC);
     goto* kLabels[Fetch[0]];
@@ -73,8 +149,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         uint32_t cost = handler(*this);                                                            \
         total += cost == kUndefined ? budget : cost;                                               \
         ++instructions;                                                                            \
-        if (total - advanced >= kTimerBatch || total >= budget || !Interrupts.Empty())             \
-            goto checkpoint;                                                                       \
+        if (total >= checkpointAt || Attention) goto checkpoint;                                   \
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
     }
@@ -82,19 +157,20 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 #undef H8_HANDLER_BLOCK
 
 checkpoint:
-    // Timers get elapsed states in batches of at least 1000.
-    if (total - advanced >= kTimerBatch) {
-        AdvanceTimers(*this, total - advanced);
-        advanced = total;
-    }
-    // No interrupt is accepted right after RTE, nor while a handler runs.
-    if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
-    if (total < budget) {
+    checkpointAt = ChipExact ? ChipCheckpoint(total, advanced, budget)
+                             : SpecifiedCheckpoint(total, advanced, budget);
+    if (total < budget && IdleState == Idle::None) {
         FetchInstruction(PC);
         goto* kLabels[Fetch[0]];
     }
 
-    if (total != advanced) AdvanceTimers(*this, total - advanced);
+done:
+    if (total != advanced) {
+        if (ChipExact)
+            AdvanceChipTimers(*this, total - advanced);
+        else
+            AdvanceTimers(*this, total - advanced);
+    }
     InstructionCount += instructions;
     StateCount += total;
 }

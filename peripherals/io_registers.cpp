@@ -200,6 +200,8 @@ void ResetIoRegisters(H83048F& cpu, int mode) {
 }
 
 void DispatchIoWrite(H83048F& cpu, uint8_t lowByte, uint32_t& value, int size) {
+    // A write may raise or drop an interrupt request, or change what masks one.
+    cpu.Attention = true;
     if (Reaction reaction = kDispatch[lowByte]) reaction(cpu, value, size);
 }
 
