@@ -1,7 +1,10 @@
 // corvane-bench: runs a CPU-bound firmware in the emulated H8/3048F at maximum speed for about
 // three seconds of host time and reports the speed relative to a real 16 MHz chip.
 //
-//   corvane-bench [--seconds S] [ROM]      (ROM defaults to the built firmware/bench)
+//   corvane-bench [--seconds S] [--chip-exact] [ROM]   (ROM defaults to the built firmware/bench)
+//
+// --chip-exact measures the chip's own behaviour (exact timer events, level interrupts) instead
+// of the simplified model.
 
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
@@ -18,7 +21,7 @@ namespace {
 constexpr double kClockMHz = 16.0;
 
 int Usage() {
-    std::fprintf(stderr, "usage: corvane-bench [--seconds S] [ROM]\n");
+    std::fprintf(stderr, "usage: corvane-bench [--seconds S] [--chip-exact] [ROM]\n");
     return 2;
 }
 
@@ -28,11 +31,14 @@ int main(int argc, char** argv) {
     double seconds = 3.0;
     std::string rom = BENCH_MOT;
     bool haveRom = false;
+    bool chipExact = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             char* end = nullptr;
             seconds = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(seconds > 0.0 && seconds <= 600.0)) return Usage();
+        } else if (std::strcmp(argv[i], "--chip-exact") == 0) {
+            chipExact = true;
         } else if (argv[i][0] != '-' && !haveRom) {
             rom = argv[i];
             haveRom = true;
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
     }
     mpu->McuMode = 7;
     mpu->MaximumSpeed = true;
+    mpu->ChipExactRequested = chipExact;
     mpu->Reset();
 
     using Clock = std::chrono::steady_clock;
@@ -73,6 +80,7 @@ int main(int argc, char** argv) {
     std::printf("corvane-bench: %llu slices, %.3f s emulated in %.3f s, %.2f states/instruction\n",
                 static_cast<unsigned long long>(slices), emulatedSeconds, elapsed,
                 states / instructions);
+    std::printf("corvane-bench: %s behaviour\n", chipExact ? "chip-exact" : "specified");
     std::printf("corvane-bench: %.1fx realtime at 16 MHz (%.1f Mstates/s, %.1f Minstr/s)\n",
                 emulatedSeconds / elapsed, states / elapsed / 1e6, instructions / elapsed / 1e6);
     return 0;
