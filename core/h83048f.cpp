@@ -59,6 +59,8 @@ void H83048F::ResetMpu() {
     for (ItuChannelState& channel : Modules.itu)
         channel.ClearDerived();
     Modules.watchdog = WatchdogState{};
+    for (SciFrameState& frames : Modules.sciFrames)
+        frames = SciFrameState{};
     for (double& v : AnalogVoltages)
         v = 0.0;
     PC = Read32(0);

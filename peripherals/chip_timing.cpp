@@ -4,6 +4,7 @@
 
 #include "core/h83048f.h"
 #include "peripherals/itu.h"
+#include "peripherals/sci_chip.h"
 
 #include <algorithm>
 
@@ -115,6 +116,7 @@ void AdvanceChipTimers(H83048F& cpu, uint32_t states) {
     for (int channel = 0; channel < kItuChannels; ++channel)
         if (ChannelRuns(cpu, channel)) AdvanceChannel(cpu, channel, states);
     AdvanceWatchdogExact(cpu, states);
+    AdvanceSciChip(cpu, states);
     cpu.Bridge.DeliverPending();
 }
 
@@ -124,5 +126,6 @@ uint32_t StatesToNextChipEvent(const H83048F& cpu) {
         if (ChannelRuns(cpu, channel))
             next = std::min(next, ChannelStatesToEvent(cpu.Modules.itu[channel]));
     if (WatchdogRuns(cpu)) next = std::min(next, WatchdogStatesToOverflow(cpu));
+    next = std::min<uint64_t>(next, SciChipStatesToNextEvent(cpu));
     return uint32_t(std::min<uint64_t>(next, kNever));
 }

@@ -4,6 +4,7 @@
 #include "core/h83048f.h"
 #include "core/interrupt_levels.h"
 #include "loader/srecord_loader.h"
+#include "peripherals/sci_chip.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,40 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"chip_tcnt_rewrite", "chip_tcnt_rewrite", true, 100, 4, 1800, 1981},
         RateCase{"specified_tcnt_rewrite", "chip_tcnt_rewrite", false, 100, 4, 1, 4}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// --- Serial line ---
+
+struct LineCase {
+    const char* what;
+    bool chipExact;
+    uint16_t minCounts, maxCounts;
+};
+
+class SerialLineTime : public ChipFirmware, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(SerialLineTime, TenBytesTakeTheirFrameTimes) {
+    const LineCase& c = GetParam();
+    Run("chip_sci_timing", c.chipExact, 20);
+    uint16_t counts = Word(2);
+    EXPECT_GE(counts, c.minCounts);
+    EXPECT_LE(counts, c.maxCounts);
+}
+
+// At 19200 bit/s and 16 MHz a bit is 32 x 26 = 832 states, a 10-bit frame 8320: ten frames are
+// 83,200 states, 10,400 counts of phi/8, plus the loop's own few counts. The specified
+// transmitter takes every byte at once.
+INSTANTIATE_TEST_SUITE_P(Behaviours, SerialLineTime,
+                         ::testing::Values(LineCase{"chip", true, 10400, 10420},
+                                           LineCase{"specified", false, 0, 300}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(SerialFrame, StatesFollowFormatAndRate) {
+    EXPECT_EQ(SciFrameStates(0x00, 25), 10u * 32 * 26);         // 8N1
+    EXPECT_EQ(SciFrameStates(0x40, 25), 9u * 32 * 26);          // 7N1
+    EXPECT_EQ(SciFrameStates(0x28, 25), 12u * 32 * 26);         // 8E2
+    EXPECT_EQ(SciFrameStates(0x01, 12), 10u * 128 * 13);        // phi/4
+    EXPECT_EQ(SciFrameStates(0x03, 255), 10u * 32 * 64 * 256);  // phi/64
+}
 
 // --- SLEEP ---
 
