@@ -81,6 +81,37 @@ TEST_P(EchoFirmware, EchoesSixtyFourKibibytesInOrder) {
 INSTANTIATE_TEST_SUITE_P(ReceiveModes, EchoFirmware,
                          ::testing::Values("sci_echo", "sci_echo_polled"));
 
+// With the chip's behaviour each byte takes its frame time both ways (4 KiB at 19200 bit/s are
+// two seconds of emulated time); the echo still comes back complete and in order.
+TEST_F(SciFirmware, ChipLineEchoesAtTheLineRateInOrder) {
+    cpu->ChipExactRequested = true;
+    Load("sci_echo");
+    ASSERT_TRUE(cpu->ChipExact);
+    ASSERT_TRUE(ConfigureSerialBridge(*cpu, Settings(1, "pty")));
+    PtyPeer peer = PtyPeer::OpenPath(cpu->Bridge.PortPath(1));
+    ASSERT_TRUE(peer.IsOpen());
+    Run(5);
+    std::vector<uint8_t> data(4096);
+    std::mt19937 random(7);
+    for (uint8_t& b : data)
+        b = uint8_t(random());
+    std::atomic<bool> done{false};
+    std::vector<uint8_t> echoed;
+    std::thread reader([&] {
+        echoed = peer.ReadCount(data.size());
+        done = true;
+    });
+    ASSERT_TRUE(peer.WriteAll(data));
+    uint64_t startStates = cpu->StateCount;
+    while (!done)
+        Run(1);
+    reader.join();
+    EXPECT_TRUE(echoed == data);
+    EXPECT_EQ(cpu->IoByte(SciSsr(1)) & 0x20, 0) << "overrun";
+    // 4096 frames of 8320 states at the least.
+    EXPECT_GE(cpu->StateCount - startStates, 4096ull * 8320);
+}
+
 TEST_F(SciFirmware, SendsItsTextAtStartOnBothChannels) {
     Load("sci_hello");
     PtyPair line0 = MakePtyPair(), line1 = MakePtyPair();
