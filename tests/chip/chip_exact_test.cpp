@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"chip_4kHz", "itu_periodic", true, 1000, 8, 3999, 4000},
         // (The start-up code and the set-up take a few periods before the timer starts.)
         RateCase{"chip_100kHz", "chip_fast_timer", true, 1000, 4, 99990, 100000},
+        // The watchdog at phi/4096 overflows every 256 x 4096 states: 76 times in 5 s.
+        RateCase{"chip_watchdog", "wdt_interval", true, 5000, 4, 76, 76},
         // The specified batches stretch the short period by up to a batch of 1000 states.
         RateCase{"specified_100kHz", "chip_fast_timer", false, 100, 4, 1000, 9000},
         // A counter rewritten below GRA matches again 101 counts later; the specified model
