@@ -13,7 +13,7 @@ class H83048F;
 // bridge's queue for the line, as they would in the sending UART.
 
 // Register reactions (the chip's register table uses them in place of the model's).
-void SciChipControlWritten(H83048F& cpu, int channel, uint8_t value); // SCRn
+void SciChipControlWritten(H83048F& cpu, int channel, uint8_t value);  // SCRn
 void SciChipStatusWritten(H83048F& cpu, int channel, uint32_t& value); // SSRn, may alter it
 
 // A received byte waits in the bridge: the receiver starts taking it in when it is free.

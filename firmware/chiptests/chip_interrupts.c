@@ -53,6 +53,15 @@ static void stop(unsigned char ch) {
     ITU_TSTR &= (unsigned char)~(1 << ch);
 }
 
+/* Channel 0 matches first, channel 1 later, both with IMIA enabled; then both stop. */
+static void match_both(void) {
+    arm(0, 10, 1);
+    arm(1, 30, 1);
+    delay();
+    stop(0);
+    stop(1);
+}
+
 void int_imia0(void) {
     ITU_TIER(0) = 0;
     itu_acknowledge(0, ITU_IMFA);
@@ -105,11 +114,7 @@ int main(void) {
     scenario = 3;
     mask();
     IPRA = IPRA_ITU1;
-    arm(0, 10, 1);
-    arm(1, 30, 1);
-    delay();
-    stop(0);
-    stop(1);
+    match_both();
     note(0xA5);
     unmask();
     note(0xA6);
@@ -134,11 +139,7 @@ int main(void) {
     SYSCR &= (unsigned char)~SYSCR_UE;
     __asm__ volatile("andc #0xbf,ccr"); /* UI := 0 */
     IPRA = IPRA_ITU1;
-    arm(0, 10, 1);
-    arm(1, 30, 1);
-    delay();
-    stop(0);
-    stop(1);
+    match_both();
     note(0xA7);
     unmask();
     note(0xA8);

@@ -149,11 +149,11 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, SerialLineTime,
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(SerialFrame, StatesFollowFormatAndRate) {
-    EXPECT_EQ(SciFrameStates(0x00, 25), 10u * 32 * 26);         // 8N1
-    EXPECT_EQ(SciFrameStates(0x40, 25), 9u * 32 * 26);          // 7N1
-    EXPECT_EQ(SciFrameStates(0x28, 25), 12u * 32 * 26);         // 8E2
-    EXPECT_EQ(SciFrameStates(0x01, 12), 10u * 128 * 13);        // phi/4
-    EXPECT_EQ(SciFrameStates(0x03, 255), 10u * 32 * 64 * 256);  // phi/64
+    EXPECT_EQ(SciFrameStates(0x00, 25), 10u * 32 * 26);        // 8N1
+    EXPECT_EQ(SciFrameStates(0x40, 25), 9u * 32 * 26);         // 7N1
+    EXPECT_EQ(SciFrameStates(0x28, 25), 12u * 32 * 26);        // 8E2
+    EXPECT_EQ(SciFrameStates(0x01, 12), 10u * 128 * 13);       // phi/4
+    EXPECT_EQ(SciFrameStates(0x03, 255), 10u * 32 * 64 * 256); // phi/64
 }
 
 // --- SLEEP ---
@@ -186,29 +186,38 @@ TEST_F(ChipFirmware, SleepingCostsNoInstructions) {
 
 // --- Bus ---
 
-TEST_F(ChipFirmware, ChipIgnoresAddressBitZeroOfWordsAndRomWrites) {
-    Run("chip_bus", true, 20);
-    EXPECT_EQ(Word(2), 0x1122);
-    EXPECT_EQ(Long(4), 0x11223344u);
+struct BusCase {
+    const char* what;
+    bool chipExact;
+    uint16_t wordRead;               // word at buffer + 1
+    uint32_t longRead;               // long at buffer + 1
+    std::vector<uint8_t> afterWrite; // buffer after a word write of H'ABCD at buffer + 3
+    uint8_t romAfterWrite;           // a ROM byte of H'5A after writing H'A5 to it
+};
+
+class OddAddresses : public ChipFirmware, public ::testing::WithParamInterface<BusCase> {};
+
+TEST_P(OddAddresses, WordsLongsAndRomWritesFollowTheBehaviour) {
+    const BusCase& c = GetParam();
+    Run("chip_bus", c.chipExact, 20);
+    EXPECT_EQ(Word(2), c.wordRead);
+    EXPECT_EQ(Long(4), c.longRead);
     std::vector<uint8_t> after;
     for (int i = 0; i < 6; ++i)
         after.push_back(Byte(8 + i));
-    EXPECT_EQ(after, (std::vector<uint8_t>{0x11, 0x22, 0xAB, 0xCD, 0x55, 0x66}));
+    EXPECT_EQ(after, c.afterWrite);
     EXPECT_EQ(Byte(14), 0x5A);
-    EXPECT_EQ(Byte(15), 0x5A);
+    EXPECT_EQ(Byte(15), c.romAfterWrite);
 }
 
-TEST_F(ChipFirmware, SpecifiedBusUsesOddAddressesAndWritesRom) {
-    Run("chip_bus", false, 20);
-    EXPECT_EQ(Word(2), 0x2233);
-    EXPECT_EQ(Long(4), 0x22334455u);
-    std::vector<uint8_t> after;
-    for (int i = 0; i < 6; ++i)
-        after.push_back(Byte(8 + i));
-    EXPECT_EQ(after, (std::vector<uint8_t>{0x11, 0x22, 0x33, 0xAB, 0xCD, 0x66}));
-    EXPECT_EQ(Byte(14), 0x5A);
-    EXPECT_EQ(Byte(15), 0xA5);
-}
+// The chip ignores address bit 0 of word and long accesses and any write to its ROM.
+INSTANTIATE_TEST_SUITE_P(
+    Behaviours, OddAddresses,
+    ::testing::Values(
+        BusCase{"chip", true, 0x1122, 0x11223344u, {0x11, 0x22, 0xAB, 0xCD, 0x55, 0x66}, 0x5A},
+        BusCase{
+            "specified", false, 0x2233, 0x22334455u, {0x11, 0x22, 0x33, 0xAB, 0xCD, 0x66}, 0xA5}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 // --- Switching ---
 
