@@ -62,6 +62,8 @@ CChildView::CChildView(QWidget* parent, H83048F& cpu)
     setFocusPolicy(Qt::StrongFocus);
     setWhatsThis(ElementHelp(kBoardControlId));
     lcd_->setWhatsThis(ElementHelp(CWndSC1602::kControlId));
+    // The module powers up with the MPU, in the behaviour that the MPU's last reset latched.
+    lcd_->ResetLcd(cpu.ChipExact);
     for (CTactSWControl* tact : tact_)
         Connect(tact);
     Connect(dip_);
