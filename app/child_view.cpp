@@ -4,6 +4,7 @@
 #include "board/ui/dipsw_control.h"
 #include "board/ui/led_control.h"
 #include "board/ui/wnd_sc1602.h"
+#include "core/h83048f.h"
 #include "peripherals/ports.h"
 #include "resources/corvane_resources.h"
 
