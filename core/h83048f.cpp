@@ -55,6 +55,7 @@ void H83048F::ResetMpu() {
     for (ItuChannelState& channel : Modules.itu)
         channel.ClearDerived();
     Modules.watchdog = WatchdogState{};
+    Modules.adc = AdcState{};
     for (double& v : AnalogVoltages)
         v = 0.0;
     PC = Read32(0);

@@ -4,6 +4,7 @@
 #include "peripherals/io_registers.h"
 
 #include "core/h83048f.h"
+#include "peripherals/adc.h"
 #include "peripherals/itu.h"
 #include "peripherals/ports.h"
 #include "peripherals/sci.h"
@@ -142,6 +143,10 @@ template <int Port> void PortData(H83048F& c, uint32_t& v, int) {
     PortDataWritten(c, Port, uint8_t(v));
 }
 
+template <uint8_t Low> void Adc(H83048F& c, uint32_t& v, int size) {
+    AdcRegistersWritten(c, Low, v, size);
+}
+
 template <int Ch> constexpr void AddItuChannel(std::array<Reaction, 256>& t) {
     constexpr uint8_t base = kItuBases[Ch];
     t[base + 0] = Tcr<Ch>;
@@ -168,6 +173,12 @@ constexpr void AddPorts(std::array<Reaction, 256>& t, std::integer_sequence<int,
     ((t[kLow[Index]] = PortData<Index>), ...);
 }
 
+// ADDRA to ADDRD, ADCSR and ADCR.
+template <int... Offset>
+constexpr void AddAdc(std::array<Reaction, 256>& t, std::integer_sequence<int, Offset...>) {
+    ((t[kAdcAddra + Offset] = Adc<uint8_t(kAdcAddra + Offset)>), ...);
+}
+
 constexpr std::array<Reaction, 256> BuildDispatchTable() {
     std::array<Reaction, 256> t{};
     AddItuChannel<0>(t);
@@ -180,6 +191,7 @@ constexpr std::array<Reaction, 256> BuildDispatchTable() {
     AddSciChannel<0>(t);
     AddSciChannel<1>(t);
     AddPorts(t, std::make_integer_sequence<int, kPortCount>{});
+    AddAdc(t, std::make_integer_sequence<int, kAdcAdcr - kAdcAddra + 1>{});
     return t;
 }
 
@@ -206,6 +218,8 @@ void DispatchIoWrite(H83048F& cpu, uint8_t lowByte, uint32_t& value, int size) {
 void AdvanceTimers(H83048F& cpu, uint32_t states) {
     AdvanceItu(cpu, states);
     AdvanceWatchdog(cpu, states);
+    // Only the chip-exact behaviour converts.
+    if (cpu.ChipExact) AdvanceAdc(cpu, states);
     // Received bytes join the SCI at the same checkpoints, inside the slice.
     cpu.Bridge.DeliverPending();
 }
