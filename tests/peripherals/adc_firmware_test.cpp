@@ -5,10 +5,12 @@
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
 #include "peripherals/adc.h"
+#include "tests/support/corvane_run_process.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,63 @@ TEST_F(AdcFirmware, AdiInterruptHandlerConvertsEveryChannelOnTheChip) {
     Run(20);
     EXPECT_EQ(Result16(2), 0);
     EXPECT_EQ(cpu.IoByte(kAdcAdcsr), AdcsrAdie | AdcsrAdst);
+}
+
+// corvane-run sets the analog inputs after its reset, in either behaviour.
+TEST(CorvaneRunAnalog, OptionsInCommandLineOrder) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseCorvaneRunArgs({"rom.mot"}, o, error)) << error;
+    EXPECT_TRUE(o.analogInputs.empty());
+    EXPECT_FALSE(o.chipExact);
+    ASSERT_TRUE(ParseCorvaneRunArgs(
+        {"--analog", "3=2.5", "--analog=0=.5", "--chip-exact", "--analog", "3=5", "rom.mot"}, o,
+        error))
+        << error;
+    EXPECT_TRUE(o.chipExact);
+    ASSERT_EQ(o.analogInputs.size(), 3u);
+    EXPECT_EQ(o.analogInputs[0].channel, 3);
+    EXPECT_EQ(o.analogInputs[0].volts, 2.5);
+    EXPECT_EQ(o.analogInputs[1].channel, 0);
+    EXPECT_EQ(o.analogInputs[1].volts, 0.5);
+    EXPECT_EQ(o.analogInputs[2].volts, 5.0);
+}
+
+TEST(CorvaneRunAnalog, BadValuesAreRefusedWithTheRule) {
+    for (const char* value : {"8=1", "3=5.01", "3=-1", "3", "3=", "=1", "3=1e0", "3=nan", "3=inf",
+                              "3=1.2.3", "33=1", "3= 1", "a=1", ""}) {
+        SCOPED_TRACE(value);
+        RunOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseCorvaneRunArgs({"--analog", value, "rom.mot"}, o, error));
+        EXPECT_NE(error.find("bad value for --analog"), std::string::npos) << error;
+        EXPECT_NE(error.find("(0.0 to 5.0) on analog input CH (0 to 7)"), std::string::npos)
+            << error;
+    }
+    RunOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseCorvaneRunArgs({"--chip-exact=1", "rom.mot"}, o, error));
+}
+
+TEST(CorvaneRunAnalog, ConvertsTheVoltagesAskedForOnlyWhenChipExact) {
+    const std::string rom = std::string(FIRMWARE_DIR) + "/adc_single/adc_single.mot";
+    // timeouts and AN0 to AN3 of adc_single's results.
+    const std::vector<std::string> common = {"--ms",           "100",   "--dump",   "FEF12:10",
+                                             "--analog",       "1=1.0", "--analog", "3=5",
+                                             "--analog=2=2.5", rom};
+    std::vector<std::string> chip = common;
+    chip.insert(chip.begin(), "--chip-exact");
+    ProcessResult r = RunCorvaneRun(chip);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0FEF12: 00 00 00 00 33 40 80 00 FF C0\n");
+    r = RunCorvaneRun(common);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0FEF12: 00 08 00 00 00 00 00 00 00 00\n");
+
+    r = RunCorvaneRun({"--analog", "9=1", rom});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("corvane-run: bad value for --analog: 9=1"), std::string::npos) << r.err;
 }
 
 } // namespace
