@@ -19,7 +19,7 @@ class BoardDevices {
     BoardDevices& operator=(const BoardDevices&) = delete;
 
     // Switches released and DIP all OFF, as at start-up after the MPU's reset; the LCD module
-    // powered up in the behaviour (specified or chip-exact) that the reset latched.
+    // powered up in the behaviour (simplified or chip-exact) that the reset latched.
     void StartUp();
     // The reset command: MPU reset, LCD reset in the MPU's behaviour, switches merged again; the
     // LEDs keep their state.

@@ -6,7 +6,7 @@ class H83048F;
 
 // The A/D converter: 10-bit successive approximation of the voltages on AN0 to AN7 against a
 // 5 V reference, in single mode (one channel once) or scan mode (a group of one to four channels
-// over and over). It converts only in the chip-exact behaviour; in the specified model its
+// over and over). It converts only in the chip-exact behaviour; in the simplified model its
 // registers are plain storage and nothing converts.
 
 // Registers: ADDRA to ADDRD (16 bits each, the result in bits 15 to 6), ADCSR and ADCR.

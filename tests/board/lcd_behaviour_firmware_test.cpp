@@ -87,7 +87,7 @@ TEST_F(LcdBehaviour, CommonFirmwareShowsTheSameInBothBehaviours) {
     };
     for (const Case& c : cases) {
         for (bool chipExact : {false, true}) {
-            SCOPED_TRACE(std::string(c.program) + (chipExact ? " chip-exact" : " specified"));
+            SCOPED_TRACE(std::string(c.program) + (chipExact ? " chip-exact" : " simplified"));
             Run(c.program, chipExact);
             EXPECT_EQ(Line(0), c.line1);
             EXPECT_EQ(Line(1), c.line2);

@@ -59,7 +59,7 @@ TEST_F(AdcFirmware, PolledSingleConversionsOnTheChip) {
 
     Load("adc_single", false);
     Run(100);
-    EXPECT_EQ(Result16(2), 8) << "nothing converts in the specified behaviour";
+    EXPECT_EQ(Result16(2), 8) << "nothing converts in the simplified model";
     for (int channel = 0; channel < 8; ++channel) {
         SCOPED_TRACE(channel);
         EXPECT_EQ(Result16(4 + 2 * channel), 0);

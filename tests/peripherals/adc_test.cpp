@@ -189,7 +189,7 @@ TEST_F(AdcTest, ResetStopsTheConverter) {
 // register values that a program writes without starting a conversion are alike in both.
 TEST(AdcBehaviours, OnlyTheChipExactBehaviourConverts) {
     for (bool chipExact : {false, true}) {
-        SCOPED_TRACE(chipExact ? "chip-exact" : "specified");
+        SCOPED_TRACE(chipExact ? "chip-exact" : "simplified");
         H83048F cpu(16.0);
         cpu.ChipExactRequested = chipExact;
         cpu.Reset();
