@@ -414,7 +414,7 @@ void CMainFrame::ResetMpu() {
     const bool wasRunning = app_.RunFlag();
     app_.SetRunFlag(false);
     app_.Core()->Reset();
-    view_->Lcd()->ResetLcd();
+    view_->Lcd()->ResetLcd(app_.Core()->ChipExact);
     // The reset put the port registers to their reset values: the switches are told again,
     // the tact switches as released, so the input pins show them once more. No widget changes.
     for (int id = kTactSwitch1; id < kTactSwitch1 + kTactSwitchCount; ++id)

@@ -61,6 +61,7 @@ void H83048F::ResetMpu() {
     Modules.watchdog = WatchdogState{};
     for (SciFrameState& frames : Modules.sciFrames)
         frames = SciFrameState{};
+    Modules.adc = AdcState{};
     for (double& v : AnalogVoltages)
         v = 0.0;
     PC = Read32(0);

@@ -3,6 +3,7 @@
 #include "peripherals/chip_timing.h"
 
 #include "core/h83048f.h"
+#include "peripherals/adc.h"
 #include "peripherals/itu.h"
 #include "peripherals/sci_chip.h"
 
@@ -117,6 +118,7 @@ void AdvanceChipTimers(H83048F& cpu, uint32_t states) {
         if (ChannelRuns(cpu, channel)) AdvanceChannel(cpu, channel, states);
     AdvanceWatchdogExact(cpu, states);
     AdvanceSciChip(cpu, states);
+    AdvanceAdc(cpu, states);
     cpu.Bridge.DeliverPending();
 }
 
@@ -127,5 +129,6 @@ uint32_t StatesToNextChipEvent(const H83048F& cpu) {
             next = std::min(next, ChannelStatesToEvent(cpu.Modules.itu[channel]));
     if (WatchdogRuns(cpu)) next = std::min(next, WatchdogStatesToOverflow(cpu));
     next = std::min<uint64_t>(next, SciChipStatesToNextEvent(cpu));
+    next = std::min<uint64_t>(next, AdcStatesToNextEvent(cpu));
     return uint32_t(std::min<uint64_t>(next, kNever));
 }

@@ -14,8 +14,8 @@ class H83048F;
 // reaches the general register, also after the program rewrote the counter. The watchdog
 // overflows after 256 counts and goes on counting from 0.
 
-// Hands `states` elapsed phi states to the timer unit, the watchdog and the serial channels'
-// frames, event by event, then lets received serial bytes join.
+// Hands `states` elapsed phi states to the timer unit, the watchdog, the serial channels' frames
+// and the A/D converter, event by event, then lets received serial bytes join.
 void AdvanceChipTimers(H83048F& cpu, uint32_t states);
 
 // States until the next timed event of any module; 0xFFFFFFFF when none is coming.

@@ -4,6 +4,7 @@
 #include "peripherals/io_registers.h"
 
 #include "core/h83048f.h"
+#include "peripherals/adc.h"
 #include "peripherals/itu.h"
 #include "peripherals/ports.h"
 #include "peripherals/sci.h"
@@ -152,6 +153,10 @@ template <int Port> void PortData(H83048F& c, uint32_t& v, int) {
     PortDataWritten(c, Port, uint8_t(v));
 }
 
+template <uint8_t Low> void Adc(H83048F& c, uint32_t& v, int size) {
+    AdcRegistersWritten(c, Low, v, size);
+}
+
 template <int Ch> constexpr void AddItuChannel(std::array<Reaction, 256>& t) {
     constexpr uint8_t base = kItuBases[Ch];
     t[base + 0] = Tcr<Ch>;
@@ -178,6 +183,12 @@ constexpr void AddPorts(std::array<Reaction, 256>& t, std::integer_sequence<int,
     ((t[kLow[Index]] = PortData<Index>), ...);
 }
 
+// ADDRA to ADDRD, ADCSR and ADCR.
+template <int... Offset>
+constexpr void AddAdc(std::array<Reaction, 256>& t, std::integer_sequence<int, Offset...>) {
+    ((t[kAdcAddra + Offset] = Adc<uint8_t(kAdcAddra + Offset)>), ...);
+}
+
 constexpr std::array<Reaction, 256> BuildDispatchTable() {
     std::array<Reaction, 256> t{};
     AddItuChannel<0>(t);
@@ -202,6 +213,8 @@ constexpr std::array<Reaction, 256> BuildChipDispatchTable() {
     t[0xB4] = ChipSsr<0>;
     t[0xBA] = ChipScr<1>;
     t[0xBC] = ChipSsr<1>;
+    // The A/D converter converts; in the model its registers are plain storage.
+    AddAdc(t, std::make_integer_sequence<int, kAdcAdcr - kAdcAddra + 1>{});
     return t;
 }
 

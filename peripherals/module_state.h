@@ -34,6 +34,13 @@ struct SciFrameState {
     uint8_t receiving = 0;
 };
 
+// The A/D conversion in progress.
+struct AdcState {
+    bool converting = false;
+    uint8_t channel = 0;     // AN0 to AN7
+    uint32_t statesLeft = 0; // until its conversion ends
+};
+
 // Notification of a port data write that changes an output bit.
 using PortCallbackFunction = void (*)(uint8_t value, uint8_t changed, uint8_t ddr, void* context);
 struct PortCallback {
@@ -47,6 +54,7 @@ inline constexpr int kItuChannels = 5;
 struct ModuleState {
     ItuChannelState itu[kItuChannels];
     WatchdogState watchdog;
+    AdcState adc;
     PortCallback portCallbacks[kPortCount];
     bool tdrWritten[2] = {false, false}; // per serial channel: TDR holds a byte not yet sent
     SciFrameState sciFrames[2];

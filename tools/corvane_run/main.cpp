@@ -84,12 +84,16 @@ int main(int argc, char** argv) {
     }
     mpu->McuMode = options.mode;
     mpu->MaximumSpeed = !options.realtime;
+    mpu->ChipExactRequested = options.chipExact;
     // The board as Corvane starts it: the LCD and LEDs on their ports, then the MPU's reset,
     // then the switches released and the DIP switch all OFF.
     BoardDevices board(*mpu);
     BridgeSerialChannels(*mpu, options);
     mpu->Reset();
     board.StartUp();
+    // The reset zeroed the analog inputs; the voltages asked for go on now.
+    for (const AnalogInput& input : options.analogInputs)
+        mpu->AnalogVoltages[input.channel] = input.volts;
 
     if (options.untilSleep)
         RunUntilSleep(*mpu, options.milliseconds);

@@ -126,6 +126,31 @@ template <int Channel> bool ParseSciPort(const char* text, RunOptions& o) {
     return true;
 }
 
+// CH=VOLTS: analog input 0 to 7, a plain decimal voltage from 0.0 to 5.0.
+bool ParseAnalog(const char* text, RunOptions& o) {
+    if (text[0] < '0' || text[0] > '7' || text[1] != '=') return false;
+    const char* volts = text + 2;
+    bool digit = false, point = false;
+    for (const char* p = volts; *p; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digit = true;
+        else if (*p == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (!digit) return false;
+    double v = std::strtod(volts, nullptr);
+    if (!(v >= 0.0 && v <= 5.0)) return false;
+    o.analogInputs.push_back({text[0] - '0', v});
+    return true;
+}
+
+bool SetChipExact(const char*, RunOptions& o) {
+    o.chipExact = true;
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -152,6 +177,9 @@ const OptionSpec kOptions[] = {
     {"--sci0", "PORT", "bridge SCI0 to a host serial port: a name in /dev, a path, or pty",
      ParseSciPort<0>},
     {"--sci1", "PORT", "bridge SCI1 likewise", ParseSciPort<1>},
+    {"--analog", "CH=VOLTS", "put VOLTS (0.0 to 5.0) on analog input CH (0 to 7) (repeatable)",
+     ParseAnalog},
+    {"--chip-exact", nullptr, "behave as the H8/3048F and HD44780 manuals say", SetChipExact},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -191,7 +219,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
                 value = argv[++i];
             }
             if (!option->apply(value, options)) {
-                error = "bad value for " + name + ": " + value;
+                error = "bad value for " + name + ": " + value + " (" + name + " " +
+                        option->valueName + ": " + option->help + ")";
                 return false;
             }
         } else if (!haveRom) {
