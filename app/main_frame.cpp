@@ -293,11 +293,12 @@ void CMainFrame::CreateStatusBar() {
     behaviourPane_->setAlignment(Qt::AlignCenter);
     behaviourPane_->setWhatsThis(kBehaviourHelp);
     behaviourPane_->setToolTip(kBehaviourHelp);
-    // As wide as the longer text, so that switching does not move the other panes.
-    const int behaviourWidth = std::max(bar->fontMetrics().horizontalAdvance(kBehaviourTexts[0]),
-                                        bar->fontMetrics().horizontalAdvance(kBehaviourTexts[1]));
-    behaviourPane_->setMinimumWidth(behaviourWidth + 2 * behaviourPane_->frameWidth() +
-                                    2 * behaviourPane_->margin());
+    // As wide as the longer text with a little room, so that switching moves no other pane.
+    const QFontMetrics metrics = bar->fontMetrics();
+    const int textWidth = std::max(metrics.horizontalAdvance(kBehaviourTexts[0]),
+                                   metrics.horizontalAdvance(kBehaviourTexts[1]));
+    behaviourPane_->setMinimumWidth(textWidth + metrics.horizontalAdvance(QLatin1Char('x')) +
+                                    2 * behaviourPane_->frameWidth());
     bar->addPermanentWidget(behaviourPane_);
     ShowBehaviour();
 }
