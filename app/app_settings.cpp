@@ -47,6 +47,20 @@ void WriteStoredBridge(QSettings& store, int channel, bool enable, const QString
     store.sync();
 }
 
+bool ReadStoredChipExact(QSettings& store) {
+    store.beginGroup(QLatin1String(kProfileGroup));
+    const bool chipExact = StoredFlag(store, QStringLiteral("CHIP_EXACT"));
+    store.endGroup();
+    return chipExact;
+}
+
+void WriteStoredChipExact(QSettings& store, bool chipExact) {
+    store.beginGroup(QLatin1String(kProfileGroup));
+    store.setValue(QStringLiteral("CHIP_EXACT"), chipExact ? 1 : 0);
+    store.endGroup();
+    store.sync();
+}
+
 void CopyPortName(char* field, std::size_t size, const QString& portName) {
     if (size == 0) return;
     const QByteArray utf8 = portName.toUtf8();

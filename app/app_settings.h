@@ -6,8 +6,9 @@
 
 class QSettings;
 
-// Corvane's persisted settings: the two serial bridges, in the per-user profile store (an INI
-// file in the user's configuration folder), group "APP". Nothing else survives a restart.
+// Corvane's persisted settings: the two serial bridges and the MPU's behaviour, in the per-user
+// profile store (an INI file in the user's configuration folder), group "APP". Nothing else
+// survives a restart.
 
 inline constexpr char kProfileOrganisation[] =
     "アプリケーション ウィザードで生成されたローカル アプリケーション";
@@ -28,6 +29,11 @@ struct StoredBridge {
 StoredBridge ReadStoredBridge(QSettings& store, int channel);
 // Writes the channel's three keys; the virtual mark is always written as 0.
 void WriteStoredBridge(QSettings& store, int channel, bool enable, const QString& portName);
+
+// Whether the MPU follows the chip's own behaviour ("CHIP_EXACT"): only the stored integer 1
+// means yes; an absent or unreadable value means the specified behaviour.
+bool ReadStoredChipExact(QSettings& store);
+void WriteStoredChipExact(QSettings& store, bool chipExact);
 
 // Copies a port name into a bridge record's NUL-terminated field of `size` bytes, as UTF-8.
 // A longer name is cut to size - 1 bytes, never inside a character.

@@ -48,6 +48,8 @@ bool CCorvaneApp::InitInstance() {
     core_ = std::make_unique<H83048F>(kClockMHz);
     ApplyStoredBridges();
     RegisterNotifications();
+    // The first reset latches the stored behaviour, so the MPU starts in it.
+    core_->ChipExactRequested = ReadStoredChipExact(*OpenProfileStore());
     core_->Reset();
 
     frame_ = new CMainFrame(*this);

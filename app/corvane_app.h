@@ -30,8 +30,9 @@ class CCorvaneApp : public QObject {
     CCorvaneApp();
     ~CCorvaneApp() override;
 
-    // Start-up: the core, the bridges, the notifications, the MPU's reset, the main frame,
-    // the switches released, the window shown. Returns false when Corvane cannot go on.
+    // Start-up: the core, the bridges, the notifications, the stored behaviour (specified or
+    // chip-exact) taken up by the MPU's reset, the main frame, the switches released, the
+    // window shown. Returns false when Corvane cannot go on.
     bool InitInstance();
     // The event loop with the run pump; returns the exit code of ExitInstance.
     int Run();

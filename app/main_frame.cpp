@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +115,11 @@ const MenuLayout kMenus[] = {
 
 const QString kIdleText = QStringLiteral("ヘルプを表示するには F1 キーを押してください。");
 const QString kPaneMeasure = QStringLiteral("128000-1-1-1");
+// The behaviour pane: the specified model or the chip's own behaviour.
+const QString kBehaviourTexts[2] = {QStringLiteral("標準動作"), QStringLiteral("実チップ準拠")};
+const QString kBehaviourHelp =
+    QStringLiteral("MPUの動作: 標準動作 または 実チップ準拠 (H8/3048F・HD44780の実際の動作)。"
+                   "H8/3048F設定の「一般」ページで切り替え、MPUのリセットで有効になります。");
 const QString kWindowCreationFailed = QStringLiteral("ウインドウの作成に失敗しました");
 const QString kRomLoadFailed = QStringLiteral("ROM読み込みに失敗しました");
 const QString kRomFilters[] = {QStringLiteral("ROMファイル(*.s, *.mot) (*.s *.mot)"),
@@ -281,6 +287,20 @@ void CMainFrame::CreateStatusBar() {
         bar->addPermanentWidget(pane);
         serialPanes_[channel] = pane;
     }
+    behaviourPane_ = new QLabel(bar);
+    behaviourPane_->setObjectName(QStringLiteral("behaviour"));
+    behaviourPane_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    behaviourPane_->setAlignment(Qt::AlignCenter);
+    behaviourPane_->setWhatsThis(kBehaviourHelp);
+    behaviourPane_->setToolTip(kBehaviourHelp);
+    // As wide as the longer text with a little room, so that switching moves no other pane.
+    const QFontMetrics metrics = bar->fontMetrics();
+    const int textWidth = std::max(metrics.horizontalAdvance(kBehaviourTexts[0]),
+                                   metrics.horizontalAdvance(kBehaviourTexts[1]));
+    behaviourPane_->setMinimumWidth(textWidth + metrics.horizontalAdvance(QLatin1Char('x')) +
+                                    2 * behaviourPane_->frameWidth());
+    bar->addPermanentWidget(behaviourPane_);
+    ShowBehaviour();
 }
 
 void CMainFrame::CreateDebugWindows() {
@@ -420,6 +440,7 @@ void CMainFrame::ResetMpu() {
     for (int id = kTactSwitch1; id < kTactSwitch1 + kTactSwitchCount; ++id)
         view_->OnControlNotify(id, kNotifyReleased);
     view_->OnControlNotify(kDipSwitch, kNotifyPressed);
+    ShowBehaviour();
     app_.SetRunFlag(wasRunning);
     RefreshDebugWindows();
 }
@@ -427,7 +448,7 @@ void CMainFrame::ResetMpu() {
 void CMainFrame::OnSettings() {
     const bool wasRunning = app_.RunFlag();
     app_.SetRunFlag(false);
-    ShowSettingsSheet(this, *app_.Core());
+    ShowSettingsSheet(this, *app_.Core(), [this] { ResetMpu(); });
     app_.SetRunFlag(wasRunning);
 }
 
@@ -481,6 +502,15 @@ void CMainFrame::SetSerialPaneText(int channel, const QString& text) {
 QString CMainFrame::SerialPaneText(int channel) const {
     if (channel < 0 || channel > 1) return {};
     return serialPanes_[channel]->text();
+}
+
+// Every reset latches the behaviour; the GUI changes it only together with its own reset.
+void CMainFrame::ShowBehaviour() {
+    behaviourPane_->setText(kBehaviourTexts[app_.Core()->ChipExact ? 1 : 0]);
+}
+
+QString CMainFrame::BehaviourPaneText() const {
+    return behaviourPane_->text();
 }
 
 void CMainFrame::RecordPortWrite(int portIndex, uint8_t direction, uint8_t data) {

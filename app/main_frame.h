@@ -72,6 +72,9 @@ class CMainFrame : public QMainWindow {
     // The status bar pane of a serial channel (0 or 1).
     void SetSerialPaneText(int channel, const QString& text);
     QString SerialPaneText(int channel) const;
+    // The status bar pane beside them that tells which behaviour the MPU follows since its
+    // last reset: the specified one or the chip's own.
+    QString BehaviourPaneText() const;
 
     // A port changed: the port window's row takes it while the window is visible.
     void RecordPortWrite(int portIndex, uint8_t direction, uint8_t data);
@@ -95,6 +98,7 @@ class CMainFrame : public QMainWindow {
     void PlaceDebugWindows();
     void DestroyDebugWindows();
     void UpdateCommandStates();
+    void ShowBehaviour();
     QAction* AddAction(int commandId, const QString& text, const QString& prompt);
 
     void OnLoadRom();
@@ -113,6 +117,7 @@ class CMainFrame : public QMainWindow {
     QToolBar* toolBar_ = nullptr;
     QLabel* idleText_ = nullptr;
     std::array<QLabel*, 2> serialPanes_{};
+    QLabel* behaviourPane_ = nullptr;
     std::map<int, QAction*> actions_;
     bool romLoaded_ = false;
     bool debugWindowsPlaced_ = false;

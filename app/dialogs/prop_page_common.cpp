@@ -1,5 +1,6 @@
 #include "app/dialogs/prop_page_common.h"
 
+#include "app/app_settings.h"
 #include "app/dialogs/number_field.h"
 #include "common/dialog_layout.h"
 #include "core/h83048f.h"
@@ -8,6 +9,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
+
+namespace {
+
+const QString kChipExactHelp = QStringLiteral(
+    "H8/3048FとHD44780の実際の動作に合わせます (割り込みのレベル・優先順位・マスク、"
+    "タイマの正確なタイミング、A/D変換、SLEEP、LCDの40桁の行など)。"
+    "変更はMPUの次のリセットで有効になります。変更してOKを押すと、MPUをリセットします。");
+
+} // namespace
 
 CPropPageCommon::CPropPageCommon(QWidget* parent, H83048F& cpu)
     : CPropertyPage(parent, QStringLiteral("一般")), cpu_(cpu) {
@@ -24,6 +35,11 @@ CPropPageCommon::CPropPageCommon(QWidget* parent, H83048F& cpu)
     for (int mode = 1; mode <= 7; ++mode)
         modeList_->addItem(QStringLiteral("モード%1").arg(mode));
     modeList_->setCurrentIndex(-1);
+    chipExact_ =
+        Place(new QCheckBox(QStringLiteral("実チップ準拠の動作"), this), du, 14, 84, 150, 10);
+    chipExact_->setObjectName(QString::number(kChipExactId));
+    chipExact_->setWhatsThis(kChipExactHelp);
+    chipExact_->setToolTip(kChipExactHelp);
 }
 
 void CPropPageCommon::OnInitDialog() {
@@ -31,6 +47,7 @@ void CPropPageCommon::OnInitDialog() {
     const int index = cpu_.McuMode - 1;
     modeList_->setCurrentIndex(index >= 0 && index < modeList_->count() ? index : -1);
     maximumSpeed_->setChecked(cpu_.MaximumSpeed);
+    chipExact_->setChecked(cpu_.ChipExactRequested);
     clockEdit_->setText(FormatNumber(clock_));
 }
 
@@ -45,5 +62,12 @@ bool CPropPageCommon::OnOK() {
     // The core refuses clocks above 16 MHz without a word and keeps its own.
     cpu_.SetClock(clock_);
     cpu_.MaximumSpeed = maximumSpeed_->isChecked();
+    // The behaviour is latched at reset; the sheet resets the MPU when it changed.
+    const bool chipExact = chipExact_->isChecked();
+    if (chipExact != cpu_.ChipExactRequested) {
+        cpu_.ChipExactRequested = chipExact;
+        WriteStoredChipExact(*OpenProfileStore(), chipExact);
+    }
+    behaviourChanged_ = chipExact != cpu_.ChipExact;
     return true;
 }
