@@ -304,19 +304,14 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::CreateDebugWindows() {
-    const QPoint origin = pos();
-    const QPoint beside = origin + QPoint(kRequestedWidth + kDebugWindowGap, 0);
-
     auto reportFailure = [this] { ShowAppMessage(this, kWindowCreationFailed); };
-    registers_ = CreateRegisterWindow(this, beside);
+    registers_ = CreateRegisterWindow(this, QPoint());
     if (!registers_) reportFailure();
 
-    const int registerHeight = registers_ ? registers_->Window()->frameGeometry().height() : 0;
     std::vector<int> portNumbers;
     for (int port = 1; port <= kPortCount; ++port)
         portNumbers.push_back(port);
-    ports_ =
-        CreatePortWindow(this, beside + QPoint(0, registerHeight + kDebugWindowGap), portNumbers);
+    ports_ = CreatePortWindow(this, QPoint(), portNumbers);
     if (!ports_) {
         reportFailure();
     } else {
@@ -325,27 +320,51 @@ void CMainFrame::CreateDebugWindows() {
             ports_->SetRow(port, PortDirection(cpu, port), PortData(cpu, port));
     }
 
-    memory_ =
-        CreateMemoryWindow(*app_.Core(), origin + QPoint(0, kRequestedHeight + kDebugWindowGap));
+    memory_ = CreateMemoryWindow(*app_.Core(), QPoint());
     if (!memory_) reportFailure();
 
-    for (QWidget* window :
-         {registers_ ? registers_->Window() : nullptr, ports_ ? ports_->Window() : nullptr,
-          memory_ ? memory_->Window() : nullptr})
-        if (window) window->installEventFilter(this);
+    // Each window goes beside the frame now, and again when it is first shown: the window
+    // manager places the frame only once it shows, and the user may have moved it since.
+    for (QWidget* window : DebugWindows()) {
+        window->move(DebugWindowPlace(window));
+        window->installEventFilter(this);
+        unplaced_.push_back(window);
+    }
 }
 
-// The window system places the frame when it first shows; the debug windows go beside it.
-void CMainFrame::PlaceDebugWindows() {
-    const QPoint origin = pos();
-    const QPoint beside = origin + QPoint(kRequestedWidth + kDebugWindowGap, 0);
-    if (registers_) registers_->Window()->move(beside);
-    const int registerHeight = registers_ ? registers_->Window()->frameGeometry().height() : 0;
-    if (ports_) ports_->Window()->move(beside + QPoint(0, registerHeight + kDebugWindowGap));
-    if (memory_) memory_->Window()->move(origin + QPoint(0, kRequestedHeight + kDebugWindowGap));
+std::vector<QWidget*> CMainFrame::DebugWindows() const {
+    std::vector<QWidget*> windows;
+    if (registers_) windows.push_back(registers_->Window());
+    if (ports_) windows.push_back(ports_->Window());
+    if (memory_) windows.push_back(memory_->Window());
+    return windows;
+}
+
+// The register window stands right of the frame at its top, the port window under it, the
+// memory window below the frame. They keep at least the distances that the frame's requested
+// size gives, and keep off the frame when its real outer size is larger (a window manager's
+// decorations, a toolbar docked at the side), so none covers the board.
+QPoint CMainFrame::DebugWindowPlace(const QWidget* window) const {
+    const QRect frame = frameGeometry();
+    const QPoint beside(frame.x() + std::max(kRequestedWidth, frame.width()) + kDebugWindowGap,
+                        frame.y());
+    if (registers_ && window == registers_->Window()) return beside;
+    if (ports_ && window == ports_->Window()) {
+        int registerHeight = 0;
+        if (registers_) {
+            // A window not shown yet has no decorations; count the frame's own instead.
+            const QWidget* above = registers_->Window();
+            registerHeight = std::max(above->frameGeometry().height(),
+                                      above->height() + frame.height() - height());
+        }
+        return beside + QPoint(0, registerHeight + kDebugWindowGap);
+    }
+    return QPoint(frame.x(),
+                  frame.y() + std::max(kRequestedHeight, frame.height()) + kDebugWindowGap);
 }
 
 void CMainFrame::DestroyDebugWindows() {
+    unplaced_.clear();
     ports_.reset();
     registers_.reset();
     memory_.reset();
@@ -381,6 +400,15 @@ void CMainFrame::UpdateCommandStates() {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A debug window's first show places it beside the frame as it stands now; from then on
+    // it stays where the user puts it.
+    if (event->type() == QEvent::Show) {
+        auto first = std::find(unplaced_.begin(), unplaced_.end(), watched);
+        if (first != unplaced_.end()) {
+            (*first)->move(DebugWindowPlace(*first));
+            unplaced_.erase(first);
+        }
+    }
     // A debug window shown or hidden (also by its close box): the toggles follow.
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) UpdateCommandStates();
     return QMainWindow::eventFilter(watched, event);
@@ -522,14 +550,6 @@ void CMainFrame::RecordPortData(int portIndex, uint8_t data) {
 }
 
 // --- Showing and closing ---
-
-void CMainFrame::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!debugWindowsPlaced_) {
-        debugWindowsPlaced_ = true;
-        PlaceDebugWindows();
-    }
-}
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The debug windows go first, so that none of them keeps Corvane alive.

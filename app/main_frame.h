@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CCorvaneApp;
 class CChildView;
@@ -42,7 +43,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 
   public:
-    // The outer size asked for at creation; the debug windows are placed from it.
+    // The outer size asked for at creation; the debug windows keep at least these distances.
     static constexpr int kRequestedWidth = 611;
     static constexpr int kRequestedHeight = 413;
     static constexpr int kDebugWindowGap = 5;
@@ -86,7 +87,6 @@ class CMainFrame : public QMainWindow {
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -95,7 +95,8 @@ class CMainFrame : public QMainWindow {
     void CreateToolBar();
     void CreateStatusBar();
     void CreateDebugWindows();
-    void PlaceDebugWindows();
+    std::vector<QWidget*> DebugWindows() const;
+    QPoint DebugWindowPlace(const QWidget* window) const;
     void DestroyDebugWindows();
     void UpdateCommandStates();
     void ShowBehaviour();
@@ -120,8 +121,9 @@ class CMainFrame : public QMainWindow {
     QLabel* behaviourPane_ = nullptr;
     std::map<int, QAction*> actions_;
     bool romLoaded_ = false;
-    bool debugWindowsPlaced_ = false;
     std::unique_ptr<RegisterWindow> registers_;
     std::unique_ptr<PortWindow> ports_;
     std::unique_ptr<MemoryWindow> memory_;
+    // The debug windows not shown yet.
+    std::vector<QWidget*> unplaced_;
 };

@@ -22,24 +22,25 @@ const QString kChipExactHelp = QStringLiteral(
 
 CPropPageCommon::CPropPageCommon(QWidget* parent, H83048F& cpu)
     : CPropertyPage(parent, QStringLiteral("一般")), cpu_(cpu) {
-    const DialogUnits du(font());
-    Place(new QLabel(QStringLiteral("動作クロック："), this), du, 14, 18, 56, 8);
-    clockEdit_ = Place(new QLineEdit(this), du, 72, 15, 60, 14);
+    DialogTemplate layout{DialogUnits(font())};
+    layout.Add(new QLabel(QStringLiteral("動作クロック："), this), 14, 18, 56, 8);
+    clockEdit_ = layout.Add(new QLineEdit(this), 72, 15, 60, 14);
     clockEdit_->setObjectName(QString::number(kClockEditId));
-    Place(new QLabel(QStringLiteral("MHz"), this), du, 136, 18, 24, 8);
-    maximumSpeed_ = Place(new QCheckBox(QStringLiteral("最大速度"), this), du, 72, 36, 80, 10);
+    layout.Add(new QLabel(QStringLiteral("MHz"), this), 136, 18, 24, 8);
+    maximumSpeed_ = layout.Add(new QCheckBox(QStringLiteral("最大速度"), this), 72, 36, 80, 10);
     maximumSpeed_->setObjectName(QString::number(kMaximumSpeedId));
-    Place(new QLabel(QStringLiteral("MCUモード："), this), du, 14, 62, 56, 8);
-    modeList_ = Place(new QComboBox(this), du, 72, 59, 60, 14);
+    layout.Add(new QLabel(QStringLiteral("MCUモード："), this), 14, 62, 56, 8);
+    modeList_ = layout.Add(new QComboBox(this), 72, 59, 60, 14);
     modeList_->setObjectName(QString::number(kModeListId));
     for (int mode = 1; mode <= 7; ++mode)
         modeList_->addItem(QStringLiteral("モード%1").arg(mode));
     modeList_->setCurrentIndex(-1);
     chipExact_ =
-        Place(new QCheckBox(QStringLiteral("実チップ準拠の動作"), this), du, 14, 84, 150, 10);
+        layout.Add(new QCheckBox(QStringLiteral("実チップ準拠の動作"), this), 14, 84, 150, 10);
     chipExact_->setObjectName(QString::number(kChipExactId));
     chipExact_->setWhatsThis(kChipExactHelp);
     chipExact_->setToolTip(kChipExactHelp);
+    setFixedSize(layout.Apply(kWidthUnits, kHeightUnits));
 }
 
 void CPropPageCommon::OnInitDialog() {
