@@ -3,6 +3,7 @@
 //
 //   corvane-bench [--seconds S] [ROM]      (ROM defaults to the built firmware/bench)
 
+#include "common/command_line.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
 
@@ -17,14 +18,23 @@ namespace {
 
 constexpr double kClockMHz = 16.0;
 
+constexpr char kUsage[] =
+    "usage: corvane-bench [--seconds S] [ROM]\n"
+    "  --seconds S         run for S seconds of host time, up to 600 (default 3)\n"
+    "  ROM                 a CPU-bound firmware (default: the built firmware/bench)\n"
+    "  --help              print this help and exit\n"
+    "  --version           print the version and exit\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: corvane-bench [--seconds S] [ROM]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerHelpOrVersion(argc, argv, "corvane-bench", kUsage))
+        return *status;
     double seconds = 3.0;
     std::string rom = BENCH_MOT;
     bool haveRom = false;

@@ -2,6 +2,7 @@
 // speed (or paced against the wall clock) and prints what was asked for (registers, memory).
 
 #include "board/board_devices.h"
+#include "common/command_line.h"
 #include "common/serial_device.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
@@ -67,6 +68,8 @@ void BridgeSerialChannels(H83048F& mpu, const RunOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerHelpOrVersion(argc, argv, "corvane-run", RunUsage().c_str()))
+        return *status;
     RunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, options, error)) {
