@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
+#include <cstdio>
 
 namespace {
 
@@ -116,6 +117,7 @@ const QString kIdleText = QStringLiteral("ヘルプを表示するには F1 キ�
 const QString kPaneMeasure = QStringLiteral("128000-1-1-1");
 const QString kWindowCreationFailed = QStringLiteral("ウインドウの作成に失敗しました");
 const QString kRomLoadFailed = QStringLiteral("ROM読み込みに失敗しました");
+const QString kRomLoadWarnings = QStringLiteral("ROMを読み込みましたが、不正なレコードがあります");
 const QString kRomFilters[] = {QStringLiteral("ROMファイル(*.s, *.mot) (*.s *.mot)"),
                                QStringLiteral("ALL Files(*.*) (*)")};
 
@@ -383,13 +385,24 @@ bool CMainFrame::LoadRom(const QString& path) {
     app_.SetRunFlag(false);
     romLoaded_ = false;
     UpdateCommandStates();
-    if (!LoadRomFile(QFile::encodeName(path).constData(), app_.Core()->GetMemoryImage())) {
-        ShowAppMessage(this, kRomLoadFailed);
+    const QByteArray fileName = QFile::encodeName(path);
+    RomLoadReport report;
+    if (!LoadRomFile(fileName.constData(), app_.Core()->GetMemoryImage(), report)) {
+        const std::string reason = RomRefusalText(fileName.toStdString(), report);
+        std::fprintf(stderr, "corvane: cannot load ROM file %s\n", reason.c_str());
+        ShowAppMessage(this, kRomLoadFailed, QString::fromLocal8Bit(reason));
         return false;
     }
     ResetMpu();
     romLoaded_ = true;
     UpdateCommandStates();
+    // The file loaded, but some records did not read as they should: one box tells them all.
+    QStringList warnings;
+    for (const std::string& warning : RomWarningTexts(fileName.toStdString(), report)) {
+        std::fprintf(stderr, "corvane: warning: %s\n", warning.c_str());
+        warnings << QString::fromLocal8Bit(warning);
+    }
+    if (!warnings.isEmpty()) ShowAppMessage(this, kRomLoadWarnings, warnings.join(u'\n'));
     return true;
 }
 

@@ -60,8 +60,9 @@ class CMainFrame : public QMainWindow {
     MemoryWindow* Memory() const { return memory_.get(); }
 
     // The ROM load after the file has been chosen (also used for a ROM named on the command
-    // line): stops the MPU, loads the file and resets the MPU; the message box tells of a
-    // failure. The MPU is left stopped.
+    // line): stops the MPU, loads the file and resets the MPU. A message box, and a line on
+    // standard error, tell why a file was refused, or which damaged records a loaded file
+    // holds. The MPU is left stopped.
     bool LoadRom(const QString& path);
     // The reset command: resets the MPU and the LCD and writes the switches' states back into
     // the input pins; a running MPU keeps running.

@@ -52,8 +52,10 @@ int main(int argc, char** argv) {
     }
 
     auto mpu = std::make_unique<H83048F>(kClockMHz);
-    if (!LoadRomFile(rom.c_str(), mpu->GetMemoryImage())) {
-        std::fprintf(stderr, "corvane-bench: cannot load ROM file %s\n", rom.c_str());
+    RomLoadReport report;
+    if (!LoadRomFile(rom.c_str(), mpu->GetMemoryImage(), report)) {
+        std::fprintf(stderr, "corvane-bench: cannot load ROM file %s\n",
+                     RomRefusalText(rom, report).c_str());
         return 2;
     }
     mpu->McuMode = 7;

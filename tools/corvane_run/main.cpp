@@ -78,13 +78,14 @@ int main(int argc, char** argv) {
     }
 
     auto mpu = std::make_unique<H83048F>(options.clockMHz);
-    if (!LoadRomFile(options.rom.c_str(), mpu->GetMemoryImage())) {
-        std::fprintf(stderr,
-                     "corvane-run: cannot load ROM file %s (missing, unreadable or not "
-                     "an S-record file)\n",
-                     options.rom.c_str());
+    RomLoadReport report;
+    if (!LoadRomFile(options.rom.c_str(), mpu->GetMemoryImage(), report)) {
+        std::fprintf(stderr, "corvane-run: cannot load ROM file %s\n",
+                     RomRefusalText(options.rom, report).c_str());
         return 2;
     }
+    for (const std::string& warning : RomWarningTexts(options.rom, report))
+        std::fprintf(stderr, "corvane-run: warning: %s\n", warning.c_str());
     mpu->McuMode = options.mode;
     mpu->MaximumSpeed = !options.realtime;
     // The board as Corvane starts it: the LCD and LEDs on their ports, then the MPU's reset,
