@@ -42,10 +42,7 @@ int main(int argc, char** argv) {
 
     CCorvaneApp app;
     if (!app.InitInstance()) return app.ExitInstance();
-    if (!positional.isEmpty()) {
-        CMainFrame* frame = app.MainFrame();
-        if (frame->LoadRom(positional.constFirst()) && parser.isSet(runOption))
-            app.SetRunFlag(true);
-    }
+    if (!positional.isEmpty())
+        app.LoadCommandLineRom(positional.constFirst(), parser.isSet(runOption));
     return app.Run();
 }

@@ -1,5 +1,5 @@
 // ROM files reaching Corvane: the load's messages (why a file is refused, which records of a
-// loaded file are damaged).
+// loaded file are damaged) and a ROM named on the command line.
 
 #include "app_fixture.h"
 
@@ -114,6 +114,26 @@ TEST_F(RomFiles, CleanRomLoadsWithoutABox) {
     LoadDemo();
     EXPECT_EQ(OwnLines(testing::internal::GetCapturedStderr()), "");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// `corvane some-file.mot --run` with a file that does not load: the window is up, the box
+// tells why, the terminal too, and nothing runs.
+TEST_F(RomFiles, CommandLineRomThatFailsSaysWhy) {
+    Start();
+    const QString path = Write("notes.mot", "these are notes\n");
+    std::string err;
+    const Message m = Answered([&] { app->LoadCommandLineRom(path, true); }, &err);
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(m.text, kLoadFailed);
+    const QString reason = path + ":1: not an S-record (the first line must begin with \"S\")";
+    EXPECT_EQ(m.details, reason);
+    EXPECT_EQ(err, "corvane: cannot load ROM file " + reason.toStdString() + "\n");
+    EXPECT_FALSE(Frame().RomLoaded());
+    EXPECT_FALSE(app->RunFlag());
+
+    app->LoadCommandLineRom(QStringLiteral(DEMO_MOT), true);
+    EXPECT_TRUE(Frame().RomLoaded());
+    EXPECT_TRUE(app->RunFlag()) << "--run starts a ROM that loaded";
 }
 
 } // namespace
