@@ -1,13 +1,22 @@
 // ROM files reaching Corvane: the load's messages (why a file is refused, which records of a
-// loaded file are damaged) and a ROM named on the command line.
+// loaded file are damaged), a ROM named on the command line, a ROM file dropped on the window,
+// and the recent ROM files in the ファイル menu with the open dialog starting beside them.
 
 #include "app_fixture.h"
 
+#include "app/child_view.h"
 #include "core/h83048f.h"
 
+#include <QAction>
 #include <QDir>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +48,14 @@ class RomFiles : public AppFixture {
         std::ofstream(path.toStdString(), std::ios::binary) << text;
         return path;
     }
+    // A copy of the demo firmware under `name`.
+    QString DemoCopy(const QString& name) {
+        const QString path = dir.filePath(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(DEMO_MOT), path));
+        return path;
+    }
+
     // Runs `action`, answering the message box it opens; what the box said, and what went to
     // standard error meanwhile.
     Message Answered(const std::function<void()>& action, std::string* err = nullptr) {
@@ -57,6 +74,40 @@ class RomFiles : public AppFixture {
         else
             testing::internal::GetCapturedStderr();
         return message;
+    }
+
+    // The ファイル menu as text: "-" for a separator.
+    QStringList FileMenu() const {
+        QStringList items;
+        for (QAction* item : Frame().menuBar()->actions()[0]->menu()->actions())
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        return items;
+    }
+
+    // The recent file entry `index` (from 0) as the menu holds it now, or null.
+    QAction* RecentEntry(int index) const {
+        const QString name = QString::number(ID_FILE_MRU_FILE1 + index);
+        for (QAction* item : Frame().menuBar()->actions()[0]->menu()->actions())
+            if (item->objectName() == name) return item;
+        return nullptr;
+    }
+
+    // A drag of `paths` entering the board view and, when `drop`, dropped there; returns
+    // whether the window took the drag.
+    bool Drag(const QStringList& paths, bool drop) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        QWidget* view = Frame().View();
+        const QPoint at(view->width() / 2, view->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        if (!enter.isAccepted() || !drop) return enter.isAccepted();
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &dropped);
+        return dropped.isAccepted();
     }
 
     QTemporaryDir dir;
@@ -134,6 +185,84 @@ TEST_F(RomFiles, CommandLineRomThatFailsSaysWhy) {
     app->LoadCommandLineRom(QStringLiteral(DEMO_MOT), true);
     EXPECT_TRUE(Frame().RomLoaded());
     EXPECT_TRUE(app->RunFlag()) << "--run starts a ROM that loaded";
+}
+
+TEST_F(RomFiles, DroppedRomFileLoadsAsTheLoadCommandDoes) {
+    Start();
+    const QString notes = Write("notes.txt", "S1051000ABCD72\n");
+    EXPECT_FALSE(Drag({notes}, false)) << "only .mot and .s files are taken";
+    EXPECT_FALSE(Frame().RomLoaded());
+
+    const QString rom = DemoCopy(QStringLiteral("DEMO.MOT"));
+    EXPECT_TRUE(Drag({notes, rom}, true)) << "the ROM file among the dropped ones";
+    EXPECT_FALSE(Frame().RomLoaded()) << "the load follows once the drop has ended";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Frame().RomLoaded());
+    EXPECT_EQ(Cpu().PC, Cpu().Read32(0) & 0xFFFFFF);
+    EXPECT_EQ(Frame().RecentRoms(), QStringList{rom});
+
+    // A dropped file that does not load says so as the load command does.
+    const QString bad = Write("bad.s", "hello\n");
+    const Message m = Answered([&] {
+        ASSERT_TRUE(Drag({bad}, true));
+        QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(m.text, kLoadFailed);
+    EXPECT_FALSE(Frame().RomLoaded());
+}
+
+TEST_F(RomFiles, LastFiveRomsInTheFileMenuMostRecentFirstAndKept) {
+    Start();
+    EXPECT_EQ(FileMenu(), (QStringList{"ROM読込(&O)...", "アプリケーションの終了(&X)"}));
+    QStringList roms;
+    for (int i = 1; i <= 6; ++i)
+        roms << DemoCopy(QStringLiteral("rom%1.mot").arg(i));
+    for (const QString& rom : roms)
+        ASSERT_TRUE(Frame().LoadRom(rom));
+    ASSERT_TRUE(Frame().LoadRom(roms[3])); // loaded again: back to the top
+    const QStringList expected{roms[3], roms[5], roms[4], roms[2], roms[1]};
+    EXPECT_EQ(Frame().RecentRoms(), expected);
+    QStringList menu{"ROM読込(&O)...", "-"};
+    for (int i = 0; i < 5; ++i)
+        menu << QStringLiteral("&%1 %2").arg(i + 1).arg(expected[i]);
+    menu << "-"
+         << "アプリケーションの終了(&X)";
+    EXPECT_EQ(FileMenu(), menu);
+
+    // Kept across a restart; an entry loads its file.
+    app.reset();
+    Start();
+    EXPECT_EQ(Frame().RecentRoms(), expected);
+    EXPECT_EQ(FileMenu(), menu);
+    ASSERT_NE(RecentEntry(2), nullptr);
+    RecentEntry(2)->trigger();
+    EXPECT_TRUE(Frame().RomLoaded());
+    EXPECT_EQ(Frame().RecentRoms().constFirst(), roms[4]);
+
+    // An entry whose file is gone says so and leaves the list.
+    ASSERT_TRUE(QFile::remove(roms[2]));
+    ASSERT_NE(RecentEntry(3), nullptr);
+    const Message m = Answered([&] { RecentEntry(3)->trigger(); });
+    EXPECT_EQ(m.details, roms[2] + ": no such file");
+    EXPECT_EQ(Frame().RecentRoms(), (QStringList{roms[4], roms[3], roms[5], roms[1]}));
+    EXPECT_EQ(FileMenu().size(), 2 + 2 + 4);
+}
+
+TEST_F(RomFiles, OpenDialogStartsInTheFolderOfTheLastRom) {
+    Start();
+    const QString sub = dir.filePath(QStringLiteral("firmware"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEMO_MOT), sub + "/demo.mot"));
+    ASSERT_TRUE(Frame().LoadRom(sub + "/demo.mot"));
+    QString folder;
+    WithModal([&] { Command(ID_FILE_LOAD_ROM).trigger(); },
+              [&](QWidget* modal) {
+                  auto* dialog = qobject_cast<QFileDialog*>(modal);
+                  ASSERT_NE(dialog, nullptr);
+                  folder = dialog->directory().absolutePath();
+                  static_cast<QDialog*>(dialog)->reject();
+              });
+    EXPECT_EQ(folder, QDir(sub).absolutePath());
 }
 
 } // namespace
