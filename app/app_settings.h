@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <memory>
 
 class QSettings;
 
-// Corvane's persisted settings: the two serial bridges and the MPU's behaviour, in the per-user
-// profile store (an INI file in the user's configuration folder), group "APP". Nothing else
-// survives a restart.
+// Corvane's persisted settings, in the per-user profile store (an INI file in the user's
+// configuration folder): the two serial bridges and the MPU's behaviour in group "APP", and the
+// last ROM files loaded in group "RecentRoms". Nothing else survives a restart.
 
 inline constexpr char kProfileOrganisation[] =
     "アプリケーション ウィザードで生成されたローカル アプリケーション";
@@ -38,3 +39,11 @@ void WriteStoredChipExact(QSettings& store, bool chipExact);
 // Copies a port name into a bridge record's NUL-terminated field of `size` bytes, as UTF-8.
 // A longer name is cut to size - 1 bytes, never inside a character.
 void CopyPortName(char* field, std::size_t size, const QString& portName);
+
+// The last ROM files loaded, most recent first: at most kRecentRomCount paths, stored as keys
+// "File1", "File2", ... of group "RecentRoms". Empty and repeated entries read as absent.
+inline constexpr int kRecentRomCount = 5;
+QStringList ReadRecentRoms(QSettings& store);
+void WriteRecentRoms(QSettings& store, const QStringList& paths);
+// `paths` with `path` at the front, taken out of where it stood, cut to kRecentRomCount.
+QStringList WithRecentRom(QStringList paths, const QString& path);

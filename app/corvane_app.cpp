@@ -61,6 +61,10 @@ bool CCorvaneApp::InitInstance() {
     return true;
 }
 
+void CCorvaneApp::LoadCommandLineRom(const QString& path, bool run) {
+    if (frame_ && frame_->LoadRom(path) && run) SetRunFlag(true);
+}
+
 int CCorvaneApp::Run() {
     const int result = QApplication::exec();
     const int exitCode = ExitInstance();

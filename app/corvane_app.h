@@ -39,6 +39,11 @@ class CCorvaneApp : public QObject {
     // Exit processing: the main frame (if still there) and the core are destroyed.
     int ExitInstance();
 
+    // The ROM file named on the command line, loaded as the ROM load command does, so that a
+    // file that does not load says why in the message box and on standard error; `run` starts
+    // the MPU when it loaded.
+    void LoadCommandLineRom(const QString& path, bool run);
+
     H83048F* Core() const { return core_.get(); }
     CMainFrame* MainFrame() const { return frame_; }
 

@@ -16,16 +16,25 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QWhatsThis>
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -122,6 +131,8 @@ const QString kBehaviourHelp =
                    "H8/3048F設定の「一般」ページで切り替え、MPUのリセットで有効になります。");
 const QString kWindowCreationFailed = QStringLiteral("ウインドウの作成に失敗しました");
 const QString kRomLoadFailed = QStringLiteral("ROM読み込みに失敗しました");
+const QString kRecentRomPrompt = QStringLiteral("このROMファイルを読み込みます");
+const QString kRomLoadWarnings = QStringLiteral("ROMを読み込みましたが、不正なレコードがあります");
 const QString kRomFilters[] = {QStringLiteral("ROMファイル(*.s, *.mot) (*.s *.mot)"),
                                QStringLiteral("ALL Files(*.*) (*)")};
 
@@ -134,6 +145,16 @@ const QString kHelpOverview =
 
 QIcon ToolbarIcon(const QPixmap& strip, int image) {
     return QIcon(strip.copy(QRect(QPoint(image * kToolbarButton.width(), 0), kToolbarButton)));
+}
+
+// The first local file among dropped ones that is named like a ROM file (.mot or .s).
+QString DroppedRom(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls()) {
+        const QString suffix = QFileInfo(url.fileName()).suffix().toLower();
+        if (url.isLocalFile() && (suffix == u"mot" || suffix == u"s")) return url.toLocalFile();
+    }
+    return {};
 }
 
 } // namespace
@@ -162,6 +183,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app) {
 
     CreateDebugWindows();
     RefreshDebugWindows();
+    setAcceptDrops(true);
 
     connect(&app_, &CCorvaneApp::RunFlagChanged, this, &CMainFrame::UpdateCommandStates);
     UpdateCommandStates();
@@ -269,7 +291,43 @@ void CMainFrame::CreateMenus() {
             else
                 menu->addAction(actions_.at(id));
         }
+        if (!fileMenu_) fileMenu_ = menu;
     }
+    recentRoms_ = ReadRecentRoms(*OpenProfileStore());
+    UpdateRecentRomMenu();
+}
+
+void CMainFrame::RememberRecentRoms(const QStringList& paths) {
+    if (paths == recentRoms_) return;
+    recentRoms_ = paths;
+    WriteRecentRoms(*OpenProfileStore(), paths);
+    UpdateRecentRomMenu();
+}
+
+// The recent ROM files stand in the ファイル menu between the load command and the exit command,
+// set apart by separators and numbered from 1; with none the menu holds just the two commands.
+void CMainFrame::UpdateRecentRomMenu() {
+    // An entry may be the one whose command runs now: it goes once that has returned.
+    for (QAction* action : std::as_const(recentActions_)) {
+        fileMenu_->removeAction(action);
+        action->deleteLater();
+    }
+    recentActions_.clear();
+    if (recentRoms_.isEmpty()) return;
+    QAction* exit = actions_.at(ID_APP_EXIT);
+    recentActions_ << fileMenu_->insertSeparator(exit);
+    for (int i = 0; i < recentRoms_.size(); ++i) {
+        const QString path = recentRoms_[i];
+        QString label = QDir::toNativeSeparators(path);
+        label.replace(u'&', QStringLiteral("&&"));
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(label), fileMenu_);
+        action->setObjectName(QString::number(ID_FILE_MRU_FILE1 + i));
+        action->setStatusTip(kRecentRomPrompt);
+        connect(action, &QAction::triggered, this, [this, path] { LoadRom(path); });
+        fileMenu_->insertAction(exit, action);
+        recentActions_ << action;
+    }
+    recentActions_ << fileMenu_->insertSeparator(exit);
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -423,6 +481,8 @@ void CMainFrame::OnLoadRom() {
     dialog.setNameFilters({kRomFilters[0], kRomFilters[1]});
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setDefaultSuffix(QStringLiteral("s"));
+    // Firmware is usually rebuilt and loaded again from where the last ROM came from.
+    if (!recentRoms_.isEmpty()) dialog.setDirectory(QFileInfo(recentRoms_.constFirst()).path());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     LoadRom(dialog.selectedFiles().constFirst());
 }
@@ -431,13 +491,30 @@ bool CMainFrame::LoadRom(const QString& path) {
     app_.SetRunFlag(false);
     romLoaded_ = false;
     UpdateCommandStates();
-    if (!LoadRomFile(QFile::encodeName(path).constData(), app_.Core()->GetMemoryImage())) {
-        ShowAppMessage(this, kRomLoadFailed);
+    const QByteArray fileName = QFile::encodeName(path);
+    RomLoadReport report;
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    if (!LoadRomFile(fileName.constData(), app_.Core()->GetMemoryImage(), report)) {
+        const std::string reason = RomRefusalText(fileName.toStdString(), report);
+        std::fprintf(stderr, "corvane: cannot load ROM file %s\n", reason.c_str());
+        // A recent file that no longer loads leaves the list.
+        QStringList recent = recentRoms_;
+        recent.removeAll(absolutePath);
+        RememberRecentRoms(recent);
+        ShowAppMessage(this, kRomLoadFailed, QString::fromLocal8Bit(reason));
         return false;
     }
     ResetMpu();
     romLoaded_ = true;
     UpdateCommandStates();
+    RememberRecentRoms(WithRecentRom(recentRoms_, absolutePath));
+    // The file loaded, but some records did not read as they should: one box tells them all.
+    QStringList warnings;
+    for (const std::string& warning : RomWarningTexts(fileName.toStdString(), report)) {
+        std::fprintf(stderr, "corvane: warning: %s\n", warning.c_str());
+        warnings << QString::fromLocal8Bit(warning);
+    }
+    if (!warnings.isEmpty()) ShowAppMessage(this, kRomLoadWarnings, warnings.join(u'\n'));
     return true;
 }
 
@@ -550,6 +627,21 @@ void CMainFrame::RecordPortData(int portIndex, uint8_t data) {
 }
 
 // --- Showing and closing ---
+
+// --- Dropped files ---
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedRom(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QString path = DroppedRom(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // The drop ends first, so that the program the file came from is not kept waiting while a
+    // message box of the load is open.
+    QTimer::singleShot(0, this, [this, path] { LoadRom(path); });
+}
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The debug windows go first, so that none of them keeps Corvane alive.

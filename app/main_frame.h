@@ -2,7 +2,9 @@
 
 #include "app/debug_windows.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -13,6 +15,7 @@ class CCorvaneApp;
 class CChildView;
 class QAction;
 class QLabel;
+class QMenu;
 class QToolBar;
 
 // Command identifiers of the menu, the toolbar and the accelerators.
@@ -27,6 +30,7 @@ enum CommandId : int {
     ID_VIEW_REGISTER = 32793,
     ID_VIEW_MEMORY = 32794,
     ID_VIEW_PORT = 32795,
+    ID_FILE_MRU_FILE1 = 57616, // to 57620, the recent ROM files
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_FINDER = 57667,
@@ -61,9 +65,12 @@ class CMainFrame : public QMainWindow {
     MemoryWindow* Memory() const { return memory_.get(); }
 
     // The ROM load after the file has been chosen (also used for a ROM named on the command
-    // line): stops the MPU, loads the file and resets the MPU; the message box tells of a
-    // failure. The MPU is left stopped.
+    // line): stops the MPU, loads the file and resets the MPU. A message box, and a line on
+    // standard error, tell why a file was refused, or which damaged records a loaded file
+    // holds. The MPU is left stopped.
     bool LoadRom(const QString& path);
+    // The last ROM files loaded, most recent first, as the ファイル menu lists them.
+    const QStringList& RecentRoms() const { return recentRoms_; }
     // The reset command: resets the MPU and the LCD and writes the switches' states back into
     // the input pins; a running MPU keeps running.
     void ResetMpu();
@@ -88,6 +95,9 @@ class CMainFrame : public QMainWindow {
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A ROM file dropped on the window loads as if chosen in the open dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void CreateActions();
@@ -100,6 +110,8 @@ class CMainFrame : public QMainWindow {
     void DestroyDebugWindows();
     void UpdateCommandStates();
     void ShowBehaviour();
+    void RememberRecentRoms(const QStringList& paths);
+    void UpdateRecentRomMenu();
     QAction* AddAction(int commandId, const QString& text, const QString& prompt);
 
     void OnLoadRom();
@@ -120,6 +132,9 @@ class CMainFrame : public QMainWindow {
     std::array<QLabel*, 2> serialPanes_{};
     QLabel* behaviourPane_ = nullptr;
     std::map<int, QAction*> actions_;
+    QMenu* fileMenu_ = nullptr;
+    QList<QAction*> recentActions_; // the recent ROM entries and their two separators
+    QStringList recentRoms_;
     bool romLoaded_ = false;
     std::unique_ptr<RegisterWindow> registers_;
     std::unique_ptr<PortWindow> ports_;

@@ -6,6 +6,7 @@
 // --chip-exact measures the chip's own behaviour (exact timer events, level interrupts) instead
 // of the simplified model.
 
+#include "common/command_line.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
 
@@ -20,14 +21,24 @@ namespace {
 
 constexpr double kClockMHz = 16.0;
 
+constexpr char kUsage[] =
+    "usage: corvane-bench [--seconds S] [--chip-exact] [ROM]\n"
+    "  --seconds S         run for S seconds of host time, up to 600 (default 3)\n"
+    "  --chip-exact        run the chip's own behaviour instead of the standard model\n"
+    "  ROM                 a CPU-bound firmware (default: the built firmware/bench)\n"
+    "  --help              print this help and exit\n"
+    "  --version           print the version and exit\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: corvane-bench [--seconds S] [--chip-exact] [ROM]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerHelpOrVersion(argc, argv, "corvane-bench", kUsage))
+        return *status;
     double seconds = 3.0;
     std::string rom = BENCH_MOT;
     bool haveRom = false;
@@ -48,8 +59,10 @@ int main(int argc, char** argv) {
     }
 
     auto mpu = std::make_unique<H83048F>(kClockMHz);
-    if (!LoadRomFile(rom.c_str(), mpu->GetMemoryImage())) {
-        std::fprintf(stderr, "corvane-bench: cannot load ROM file %s\n", rom.c_str());
+    RomLoadReport report;
+    if (!LoadRomFile(rom.c_str(), mpu->GetMemoryImage(), report)) {
+        std::fprintf(stderr, "corvane-bench: cannot load ROM file %s\n",
+                     RomRefusalText(rom, report).c_str());
         return 2;
     }
     mpu->McuMode = 7;
@@ -80,7 +93,7 @@ int main(int argc, char** argv) {
     std::printf("corvane-bench: %llu slices, %.3f s emulated in %.3f s, %.2f states/instruction\n",
                 static_cast<unsigned long long>(slices), emulatedSeconds, elapsed,
                 states / instructions);
-    std::printf("corvane-bench: %s behaviour\n", chipExact ? "chip-exact" : "specified");
+    std::printf("corvane-bench: %s behaviour\n", chipExact ? "chip-exact" : "standard");
     std::printf("corvane-bench: %.1fx realtime at 16 MHz (%.1f Mstates/s, %.1f Minstr/s)\n",
                 emulatedSeconds / elapsed, states / elapsed / 1e6, instructions / elapsed / 1e6);
     return 0;

@@ -254,5 +254,7 @@ std::string RunUsage() {
         left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
         text += left + option.help + "\n";
     }
+    text += "  --help              print this help and exit\n"
+            "  --version           print the version and exit\n";
     return text;
 }
