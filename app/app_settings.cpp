@@ -11,6 +11,12 @@
 
 namespace {
 
+constexpr char kRecentRomGroup[] = "RecentRoms";
+
+QString RecentRomKey(int index) {
+    return QStringLiteral("File%1").arg(index + 1);
+}
+
 QString Key(int channel, const char* suffix) {
     return QStringLiteral("SCI%1_%2").arg(channel).arg(QLatin1String(suffix));
 }
@@ -80,6 +86,20 @@ void WriteStoredBridge(QSettings& store, int channel, bool enable, const QString
     store.sync();
 }
 
+bool ReadStoredChipExact(QSettings& store) {
+    store.beginGroup(QLatin1String(kProfileGroup));
+    const bool chipExact = StoredFlag(store, QStringLiteral("CHIP_EXACT"));
+    store.endGroup();
+    return chipExact;
+}
+
+void WriteStoredChipExact(QSettings& store, bool chipExact) {
+    store.beginGroup(QLatin1String(kProfileGroup));
+    store.setValue(QStringLiteral("CHIP_EXACT"), chipExact ? 1 : 0);
+    store.endGroup();
+    store.sync();
+}
+
 void CopyPortName(char* field, std::size_t size, const QString& portName) {
     if (size == 0) return;
     const QByteArray utf8 = portName.toUtf8();
@@ -90,6 +110,34 @@ void CopyPortName(char* field, std::size_t size, const QString& portName) {
             --length;
     std::memcpy(field, utf8.constData(), length);
     field[length] = '\0';
+}
+
+QStringList ReadRecentRoms(QSettings& store) {
+    store.beginGroup(QLatin1String(kRecentRomGroup));
+    QStringList paths;
+    for (int i = 0; i < kRecentRomCount; ++i) {
+        const QString path = store.value(RecentRomKey(i), QString()).toString();
+        if (!path.isEmpty() && !paths.contains(path)) paths << path;
+    }
+    store.endGroup();
+    return paths;
+}
+
+void WriteRecentRoms(QSettings& store, const QStringList& paths) {
+    store.beginGroup(QLatin1String(kRecentRomGroup));
+    store.remove(QString());
+    for (int i = 0; i < kRecentRomCount && i < paths.size(); ++i)
+        store.setValue(RecentRomKey(i), paths[i]);
+    store.endGroup();
+    store.sync();
+}
+
+QStringList WithRecentRom(QStringList paths, const QString& path) {
+    paths.removeAll(path);
+    paths.prepend(path);
+    while (paths.size() > kRecentRomCount)
+        paths.removeLast();
+    return paths;
 }
 
 std::vector<uint32_t> ReadStoredBreakpoints(QSettings& store, const QString& romPath) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,8 +10,9 @@
 class QSettings;
 
 // Corvane's persisted settings, in the per-user profile store (an INI file in the user's
-// configuration folder): the two serial bridges in group "APP", and the debugger's breakpoints
-// per ROM file in group "Breakpoints".
+// configuration folder): the two serial bridges and the MPU's behaviour in group "APP", the
+// last ROM files loaded in group "RecentRoms", and the debugger's breakpoints per ROM file in
+// group "Breakpoints". Nothing else survives a restart.
 
 inline constexpr char kProfileOrganisation[] =
     "アプリケーション ウィザードで生成されたローカル アプリケーション";
@@ -32,9 +34,22 @@ StoredBridge ReadStoredBridge(QSettings& store, int channel);
 // Writes the channel's three keys; the virtual mark is always written as 0.
 void WriteStoredBridge(QSettings& store, int channel, bool enable, const QString& portName);
 
+// Whether the MPU follows the chip's own behaviour ("CHIP_EXACT"): only the stored integer 1
+// means yes; an absent or unreadable value means the specified behaviour.
+bool ReadStoredChipExact(QSettings& store);
+void WriteStoredChipExact(QSettings& store, bool chipExact);
+
 // Copies a port name into a bridge record's NUL-terminated field of `size` bytes, as UTF-8.
 // A longer name is cut to size - 1 bytes, never inside a character.
 void CopyPortName(char* field, std::size_t size, const QString& portName);
+
+// The last ROM files loaded, most recent first: at most kRecentRomCount paths, stored as keys
+// "File1", "File2", ... of group "RecentRoms". Empty and repeated entries read as absent.
+inline constexpr int kRecentRomCount = 5;
+QStringList ReadRecentRoms(QSettings& store);
+void WriteRecentRoms(QSettings& store, const QStringList& paths);
+// `paths` with `path` at the front, taken out of where it stood, cut to kRecentRomCount.
+QStringList WithRecentRom(QStringList paths, const QString& path);
 
 // Breakpoints per ROM file: group "Breakpoints" holds a list of entries "N/rom" (the ROM's
 // absolute path) and "N/addresses" (six-digit hexadecimal addresses separated by spaces), the

@@ -4,6 +4,7 @@
 #include "board/ui/dipsw_control.h"
 #include "board/ui/led_control.h"
 #include "board/ui/wnd_sc1602.h"
+#include "core/h83048f.h"
 #include "peripherals/ports.h"
 #include "resources/corvane_resources.h"
 
@@ -62,6 +63,8 @@ CChildView::CChildView(QWidget* parent, H83048F& cpu)
     setFocusPolicy(Qt::StrongFocus);
     setWhatsThis(ElementHelp(kBoardControlId));
     lcd_->setWhatsThis(ElementHelp(CWndSC1602::kControlId));
+    // The module powers up with the MPU, in the behaviour that the MPU's last reset latched.
+    lcd_->ResetLcd(cpu.ChipExact);
     for (CTactSWControl* tact : tact_)
         Connect(tact);
     Connect(dip_);

@@ -48,6 +48,8 @@ bool CCorvaneApp::InitInstance() {
     core_ = std::make_unique<H83048F>(kClockMHz);
     ApplyStoredBridges();
     RegisterNotifications();
+    // The first reset latches the stored behaviour, so the MPU starts in it.
+    core_->ChipExactRequested = ReadStoredChipExact(*OpenProfileStore());
     core_->Reset();
 
     frame_ = new CMainFrame(*this);
@@ -57,6 +59,10 @@ bool CCorvaneApp::InitInstance() {
     frame_->showNormal();
     frame_->repaint();
     return true;
+}
+
+void CCorvaneApp::LoadCommandLineRom(const QString& path, bool run) {
+    if (frame_ && frame_->LoadRom(path) && run) SetRunFlag(true);
 }
 
 int CCorvaneApp::Run() {

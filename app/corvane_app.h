@@ -30,13 +30,19 @@ class CCorvaneApp : public QObject {
     CCorvaneApp();
     ~CCorvaneApp() override;
 
-    // Start-up: the core, the bridges, the notifications, the MPU's reset, the main frame,
-    // the switches released, the window shown. Returns false when Corvane cannot go on.
+    // Start-up: the core, the bridges, the notifications, the stored behaviour (specified or
+    // chip-exact) taken up by the MPU's reset, the main frame, the switches released, the
+    // window shown. Returns false when Corvane cannot go on.
     bool InitInstance();
     // The event loop with the run pump; returns the exit code of ExitInstance.
     int Run();
     // Exit processing: the main frame (if still there) and the core are destroyed.
     int ExitInstance();
+
+    // The ROM file named on the command line, loaded as the ROM load command does, so that a
+    // file that does not load says why in the message box and on standard error; `run` starts
+    // the MPU when it loaded.
+    void LoadCommandLineRom(const QString& path, bool run);
 
     H83048F* Core() const { return core_.get(); }
     CMainFrame* MainFrame() const { return frame_; }

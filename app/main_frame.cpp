@@ -17,15 +17,25 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <QWhatsThis>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -132,8 +142,15 @@ const MenuLayout kMenus[] = {
 
 const QString kIdleText = QStringLiteral("ヘルプを表示するには F1 キーを押してください。");
 const QString kPaneMeasure = QStringLiteral("128000-1-1-1");
+// The behaviour pane: the specified model or the chip's own behaviour.
+const QString kBehaviourTexts[2] = {QStringLiteral("標準動作"), QStringLiteral("実チップ準拠")};
+const QString kBehaviourHelp =
+    QStringLiteral("MPUの動作: 標準動作 または 実チップ準拠 (H8/3048F・HD44780の実際の動作)。"
+                   "H8/3048F設定の「一般」ページで切り替え、MPUのリセットで有効になります。");
 const QString kWindowCreationFailed = QStringLiteral("ウインドウの作成に失敗しました");
 const QString kRomLoadFailed = QStringLiteral("ROM読み込みに失敗しました");
+const QString kRecentRomPrompt = QStringLiteral("このROMファイルを読み込みます");
+const QString kRomLoadWarnings = QStringLiteral("ROMを読み込みましたが、不正なレコードがあります");
 const QString kRomFilters[] = {QStringLiteral("ROMファイル(*.s, *.mot) (*.s *.mot)"),
                                QStringLiteral("ALL Files(*.*) (*)")};
 
@@ -150,6 +167,16 @@ QIcon ToolbarIcon(const QPixmap& strip, int image) {
     if (image == kDisassembly)
         return QIcon(LoadBoardPicture(corvane_resources::kToolbarDisassembly));
     return QIcon(strip.copy(QRect(QPoint(image * kToolbarButton.width(), 0), kToolbarButton)));
+}
+
+// The first local file among dropped ones that is named like a ROM file (.mot or .s).
+QString DroppedRom(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls()) {
+        const QString suffix = QFileInfo(url.fileName()).suffix().toLower();
+        if (url.isLocalFile() && (suffix == u"mot" || suffix == u"s")) return url.toLocalFile();
+    }
+    return {};
 }
 
 } // namespace
@@ -178,6 +205,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
 
     CreateDebugWindows();
     RefreshDebugWindows();
+    setAcceptDrops(true);
 
     connect(&app_, &CCorvaneApp::RunFlagChanged, this, &CMainFrame::UpdateCommandStates);
     connect(&app_, &CCorvaneApp::DebugStopped, this, &CMainFrame::OnDebugStopped);
@@ -292,7 +320,43 @@ void CMainFrame::CreateMenus() {
             else
                 menu->addAction(actions_.at(id));
         }
+        if (!fileMenu_) fileMenu_ = menu;
     }
+    recentRoms_ = ReadRecentRoms(*OpenProfileStore());
+    UpdateRecentRomMenu();
+}
+
+void CMainFrame::RememberRecentRoms(const QStringList& paths) {
+    if (paths == recentRoms_) return;
+    recentRoms_ = paths;
+    WriteRecentRoms(*OpenProfileStore(), paths);
+    UpdateRecentRomMenu();
+}
+
+// The recent ROM files stand in the ファイル menu between the load command and the exit command,
+// set apart by separators and numbered from 1; with none the menu holds just the two commands.
+void CMainFrame::UpdateRecentRomMenu() {
+    // An entry may be the one whose command runs now: it goes once that has returned.
+    for (QAction* action : std::as_const(recentActions_)) {
+        fileMenu_->removeAction(action);
+        action->deleteLater();
+    }
+    recentActions_.clear();
+    if (recentRoms_.isEmpty()) return;
+    QAction* exit = actions_.at(ID_APP_EXIT);
+    recentActions_ << fileMenu_->insertSeparator(exit);
+    for (int i = 0; i < recentRoms_.size(); ++i) {
+        const QString path = recentRoms_[i];
+        QString label = QDir::toNativeSeparators(path);
+        label.replace(u'&', QStringLiteral("&&"));
+        auto* action = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(label), fileMenu_);
+        action->setObjectName(QString::number(ID_FILE_MRU_FILE1 + i));
+        action->setStatusTip(kRecentRomPrompt);
+        connect(action, &QAction::triggered, this, [this, path] { LoadRom(path); });
+        fileMenu_->insertAction(exit, action);
+        recentActions_ << action;
+    }
+    recentActions_ << fileMenu_->insertSeparator(exit);
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -310,22 +374,31 @@ void CMainFrame::CreateStatusBar() {
         bar->addPermanentWidget(pane);
         serialPanes_[channel] = pane;
     }
+    behaviourPane_ = new QLabel(bar);
+    behaviourPane_->setObjectName(QStringLiteral("behaviour"));
+    behaviourPane_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    behaviourPane_->setAlignment(Qt::AlignCenter);
+    behaviourPane_->setWhatsThis(kBehaviourHelp);
+    behaviourPane_->setToolTip(kBehaviourHelp);
+    // As wide as the longer text with a little room, so that switching moves no other pane.
+    const QFontMetrics metrics = bar->fontMetrics();
+    const int textWidth = std::max(metrics.horizontalAdvance(kBehaviourTexts[0]),
+                                   metrics.horizontalAdvance(kBehaviourTexts[1]));
+    behaviourPane_->setMinimumWidth(textWidth + metrics.horizontalAdvance(QLatin1Char('x')) +
+                                    2 * behaviourPane_->frameWidth());
+    bar->addPermanentWidget(behaviourPane_);
+    ShowBehaviour();
 }
 
 void CMainFrame::CreateDebugWindows() {
-    const QPoint origin = pos();
-    const QPoint beside = origin + QPoint(kRequestedWidth + kDebugWindowGap, 0);
-
     auto reportFailure = [this] { ShowAppMessage(this, kWindowCreationFailed); };
-    registers_ = CreateRegisterWindow(this, beside);
+    registers_ = CreateRegisterWindow(this, QPoint());
     if (!registers_) reportFailure();
 
-    const int registerHeight = registers_ ? registers_->Window()->frameGeometry().height() : 0;
     std::vector<int> portNumbers;
     for (int port = 1; port <= kPortCount; ++port)
         portNumbers.push_back(port);
-    ports_ =
-        CreatePortWindow(this, beside + QPoint(0, registerHeight + kDebugWindowGap), portNumbers);
+    ports_ = CreatePortWindow(this, QPoint(), portNumbers);
     if (!ports_) {
         reportFailure();
     } else {
@@ -334,40 +407,68 @@ void CMainFrame::CreateDebugWindows() {
             ports_->SetRow(port, PortDirection(cpu, port), PortData(cpu, port));
     }
 
-    memory_ =
-        CreateMemoryWindow(*app_.Core(), origin + QPoint(0, kRequestedHeight + kDebugWindowGap));
+    memory_ = CreateMemoryWindow(*app_.Core(), QPoint());
     if (!memory_) reportFailure();
 
-    disassembly_ = CreateDisassemblyWindow(this, DisassemblyPosition(), *app_.Core());
+    disassembly_ = CreateDisassemblyWindow(this, QPoint(), *app_.Core());
     if (!disassembly_)
         reportFailure();
     else
         disassembly_->SetBreakpointToggle([this](uint32_t a) { OnToggleBreakpoint(a); });
 
-    for (QWidget* window :
-         {registers_ ? registers_->Window() : nullptr, ports_ ? ports_->Window() : nullptr,
-          memory_ ? memory_->Window() : nullptr, disassembly_ ? disassembly_->Window() : nullptr})
-        if (window) window->installEventFilter(this);
+    // Each window goes beside the frame now, and again when it is first shown: the window
+    // manager places the frame only once it shows, and the user may have moved it since.
+    for (QWidget* window : DebugWindows()) {
+        window->move(DebugWindowPlace(window));
+        window->installEventFilter(this);
+        unplaced_.push_back(window);
+    }
 }
 
-// Right of the register and port windows.
-QPoint CMainFrame::DisassemblyPosition() const {
-    const int registerWidth = registers_ ? registers_->Window()->frameGeometry().width() : 0;
-    return pos() + QPoint(kRequestedWidth + 2 * kDebugWindowGap + registerWidth, 0);
+std::vector<QWidget*> CMainFrame::DebugWindows() const {
+    std::vector<QWidget*> windows;
+    if (registers_) windows.push_back(registers_->Window());
+    if (ports_) windows.push_back(ports_->Window());
+    if (memory_) windows.push_back(memory_->Window());
+    if (disassembly_) windows.push_back(disassembly_->Window());
+    return windows;
 }
 
-// The window system places the frame when it first shows; the debug windows go beside it.
-void CMainFrame::PlaceDebugWindows() {
-    const QPoint origin = pos();
-    const QPoint beside = origin + QPoint(kRequestedWidth + kDebugWindowGap, 0);
-    if (registers_) registers_->Window()->move(beside);
-    const int registerHeight = registers_ ? registers_->Window()->frameGeometry().height() : 0;
-    if (ports_) ports_->Window()->move(beside + QPoint(0, registerHeight + kDebugWindowGap));
-    if (memory_) memory_->Window()->move(origin + QPoint(0, kRequestedHeight + kDebugWindowGap));
-    if (disassembly_) disassembly_->Window()->move(DisassemblyPosition());
+// The register window stands right of the frame at its top, the port window under it, the
+// disassembly window right of them, the memory window below the frame. They keep at least the
+// distances that the frame's requested size gives, and keep off the frame when its real outer size
+// is larger (a window manager's decorations, a toolbar docked at the side), so none covers the
+// board.
+QPoint CMainFrame::DebugWindowPlace(const QWidget* window) const {
+    const QRect frame = frameGeometry();
+    const QPoint beside(frame.x() + std::max(kRequestedWidth, frame.width()) + kDebugWindowGap,
+                        frame.y());
+    if (registers_ && window == registers_->Window()) return beside;
+    if (ports_ && window == ports_->Window()) {
+        int registerHeight = 0;
+        if (registers_) {
+            // A window not shown yet has no decorations; count the frame's own instead.
+            const QWidget* above = registers_->Window();
+            registerHeight = std::max(above->frameGeometry().height(),
+                                      above->height() + frame.height() - height());
+        }
+        return beside + QPoint(0, registerHeight + kDebugWindowGap);
+    }
+    if (disassembly_ && window == disassembly_->Window()) {
+        int columnWidth = 0;
+        for (const QWidget* left :
+             {registers_ ? registers_->Window() : nullptr, ports_ ? ports_->Window() : nullptr})
+            if (left)
+                columnWidth = std::max({columnWidth, left->frameGeometry().width(),
+                                        left->width() + frame.width() - width()});
+        return beside + QPoint(columnWidth + kDebugWindowGap, 0);
+    }
+    return QPoint(frame.x(),
+                  frame.y() + std::max(kRequestedHeight, frame.height()) + kDebugWindowGap);
 }
 
 void CMainFrame::DestroyDebugWindows() {
+    unplaced_.clear();
     ports_.reset();
     registers_.reset();
     memory_.reset();
@@ -408,6 +509,15 @@ void CMainFrame::UpdateCommandStates() {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A debug window's first show places it beside the frame as it stands now; from then on
+    // it stays where the user puts it.
+    if (event->type() == QEvent::Show) {
+        auto first = std::find(unplaced_.begin(), unplaced_.end(), watched);
+        if (first != unplaced_.end()) {
+            (*first)->move(DebugWindowPlace(*first));
+            unplaced_.erase(first);
+        }
+    }
     // A debug window shown or hidden (also by its close box): the toggles follow.
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) UpdateCommandStates();
     return QMainWindow::eventFilter(watched, event);
@@ -422,6 +532,8 @@ void CMainFrame::OnLoadRom() {
     dialog.setNameFilters({kRomFilters[0], kRomFilters[1]});
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setDefaultSuffix(QStringLiteral("s"));
+    // Firmware is usually rebuilt and loaded again from where the last ROM came from.
+    if (!recentRoms_.isEmpty()) dialog.setDirectory(QFileInfo(recentRoms_.constFirst()).path());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     LoadRom(dialog.selectedFiles().constFirst());
 }
@@ -430,8 +542,17 @@ bool CMainFrame::LoadRom(const QString& path) {
     app_.SetRunFlag(false);
     romLoaded_ = false;
     UpdateCommandStates();
-    if (!LoadRomFile(QFile::encodeName(path).constData(), app_.Core()->GetMemoryImage())) {
-        ShowAppMessage(this, kRomLoadFailed);
+    const QByteArray fileName = QFile::encodeName(path);
+    RomLoadReport report;
+    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    if (!LoadRomFile(fileName.constData(), app_.Core()->GetMemoryImage(), report)) {
+        const std::string reason = RomRefusalText(fileName.toStdString(), report);
+        std::fprintf(stderr, "corvane: cannot load ROM file %s\n", reason.c_str());
+        // A recent file that no longer loads leaves the list.
+        QStringList recent = recentRoms_;
+        recent.removeAll(absolutePath);
+        RememberRecentRoms(recent);
+        ShowAppMessage(this, kRomLoadFailed, QString::fromLocal8Bit(reason));
         return false;
     }
     const QString symbols = debugger_.LoadRom(path);
@@ -441,6 +562,14 @@ bool CMainFrame::LoadRom(const QString& path) {
     UpdateCommandStates();
     // Missing, foreign or corrupt symbols never stop the ROM: the status bar tells.
     statusBar()->showMessage(symbols);
+    RememberRecentRoms(WithRecentRom(recentRoms_, absolutePath));
+    // The file loaded, but some records did not read as they should: one box tells them all.
+    QStringList warnings;
+    for (const std::string& warning : RomWarningTexts(fileName.toStdString(), report)) {
+        std::fprintf(stderr, "corvane: warning: %s\n", warning.c_str());
+        warnings << QString::fromLocal8Bit(warning);
+    }
+    if (!warnings.isEmpty()) ShowAppMessage(this, kRomLoadWarnings, warnings.join(u'\n'));
     return true;
 }
 
@@ -469,12 +598,13 @@ void CMainFrame::ResetMpu() {
     const bool wasRunning = app_.RunFlag();
     app_.SetRunFlag(false);
     app_.Core()->Reset();
-    view_->Lcd()->ResetLcd();
+    view_->Lcd()->ResetLcd(app_.Core()->ChipExact);
     // The reset put the port registers to their reset values: the switches are told again,
     // the tact switches as released, so the input pins show them once more. No widget changes.
     for (int id = kTactSwitch1; id < kTactSwitch1 + kTactSwitchCount; ++id)
         view_->OnControlNotify(id, kNotifyReleased);
     view_->OnControlNotify(kDipSwitch, kNotifyPressed);
+    ShowBehaviour();
     app_.SetRunFlag(wasRunning);
     RefreshDebugWindows();
 }
@@ -482,7 +612,7 @@ void CMainFrame::ResetMpu() {
 void CMainFrame::OnSettings() {
     const bool wasRunning = app_.RunFlag();
     app_.SetRunFlag(false);
-    ShowSettingsSheet(this, *app_.Core());
+    ShowSettingsSheet(this, *app_.Core(), [this] { ResetMpu(); });
     app_.SetRunFlag(wasRunning);
 }
 
@@ -581,6 +711,15 @@ QString CMainFrame::SerialPaneText(int channel) const {
     return serialPanes_[channel]->text();
 }
 
+// Every reset latches the behaviour; the GUI changes it only together with its own reset.
+void CMainFrame::ShowBehaviour() {
+    behaviourPane_->setText(kBehaviourTexts[app_.Core()->ChipExact ? 1 : 0]);
+}
+
+QString CMainFrame::BehaviourPaneText() const {
+    return behaviourPane_->text();
+}
+
 void CMainFrame::RecordPortWrite(int portIndex, uint8_t direction, uint8_t data) {
     if (ports_ && ports_->Window()->isVisible()) ports_->SetRow(portIndex, direction, data);
 }
@@ -591,12 +730,19 @@ void CMainFrame::RecordPortData(int portIndex, uint8_t data) {
 
 // --- Showing and closing ---
 
-void CMainFrame::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!debugWindowsPlaced_) {
-        debugWindowsPlaced_ = true;
-        PlaceDebugWindows();
-    }
+// --- Dropped files ---
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedRom(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QString path = DroppedRom(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    // The drop ends first, so that the program the file came from is not kept waiting while a
+    // message box of the load is open.
+    QTimer::singleShot(0, this, [this, path] { LoadRom(path); });
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -3,16 +3,20 @@
 #include "app/debug_session.h"
 #include "app/debug_windows.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CCorvaneApp;
 class CChildView;
 class QAction;
 class QLabel;
+class QMenu;
 class QToolBar;
 
 // Command identifiers of the menu, the toolbar and the accelerators.
@@ -31,6 +35,7 @@ enum CommandId : int {
     ID_MPU_STEP_OVER = 32797,
     ID_MPU_STEP_OUT = 32798,
     ID_MPU_RUN_TO_CURSOR = 32799,
+    ID_FILE_MRU_FILE1 = 57616, // to 57620, the recent ROM files
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP_FINDER = 57667,
@@ -47,7 +52,7 @@ class CMainFrame : public QMainWindow {
     Q_OBJECT
 
   public:
-    // The outer size asked for at creation; the debug windows are placed from it.
+    // The outer size asked for at creation; the debug windows keep at least these distances.
     static constexpr int kRequestedWidth = 611;
     static constexpr int kRequestedHeight = 413;
     static constexpr int kDebugWindowGap = 5;
@@ -67,9 +72,12 @@ class CMainFrame : public QMainWindow {
     const DebugSession& Debugger() const { return debugger_; }
 
     // The ROM load after the file has been chosen (also used for a ROM named on the command
-    // line): stops the MPU, loads the file and resets the MPU; the message box tells of a
-    // failure. The MPU is left stopped.
+    // line): stops the MPU, loads the file and resets the MPU. A message box, and a line on
+    // standard error, tell why a file was refused, or which damaged records a loaded file
+    // holds. The MPU is left stopped.
     bool LoadRom(const QString& path);
+    // The last ROM files loaded, most recent first, as the ファイル menu lists them.
+    const QStringList& RecentRoms() const { return recentRoms_; }
     // The reset command: resets the MPU and the LCD and writes the switches' states back into
     // the input pins; a running MPU keeps running.
     void ResetMpu();
@@ -79,6 +87,9 @@ class CMainFrame : public QMainWindow {
     // The status bar pane of a serial channel (0 or 1).
     void SetSerialPaneText(int channel, const QString& text);
     QString SerialPaneText(int channel) const;
+    // The status bar pane beside them that tells which behaviour the MPU follows since its
+    // last reset: the specified one or the chip's own.
+    QString BehaviourPaneText() const;
 
     // A port changed: the port window's row takes it while the window is visible.
     void RecordPortWrite(int portIndex, uint8_t direction, uint8_t data);
@@ -90,8 +101,10 @@ class CMainFrame : public QMainWindow {
   protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A ROM file dropped on the window loads as if chosen in the open dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void CreateActions();
@@ -99,10 +112,13 @@ class CMainFrame : public QMainWindow {
     void CreateToolBar();
     void CreateStatusBar();
     void CreateDebugWindows();
-    void PlaceDebugWindows();
-    QPoint DisassemblyPosition() const;
+    std::vector<QWidget*> DebugWindows() const;
+    QPoint DebugWindowPlace(const QWidget* window) const;
     void DestroyDebugWindows();
     void UpdateCommandStates();
+    void ShowBehaviour();
+    void RememberRecentRoms(const QStringList& paths);
+    void UpdateRecentRomMenu();
     QAction* AddAction(int commandId, const QString& text, const QString& prompt);
 
     void OnLoadRom();
@@ -128,12 +144,17 @@ class CMainFrame : public QMainWindow {
     QToolBar* toolBar_ = nullptr;
     QLabel* idleText_ = nullptr;
     std::array<QLabel*, 2> serialPanes_{};
+    QLabel* behaviourPane_ = nullptr;
     std::map<int, QAction*> actions_;
+    QMenu* fileMenu_ = nullptr;
+    QList<QAction*> recentActions_; // the recent ROM entries and their two separators
+    QStringList recentRoms_;
     bool romLoaded_ = false;
-    bool debugWindowsPlaced_ = false;
     std::unique_ptr<RegisterWindow> registers_;
     std::unique_ptr<PortWindow> ports_;
     std::unique_ptr<MemoryWindow> memory_;
     std::unique_ptr<DisassemblyWindow> disassembly_;
     DebugSession debugger_;
+    // The debug windows not shown yet.
+    std::vector<QWidget*> unplaced_;
 };

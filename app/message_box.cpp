@@ -4,8 +4,9 @@
 
 #include <QMessageBox>
 
-void ShowAppMessage(QWidget* parent, const QString& text) {
+void ShowAppMessage(QWidget* parent, const QString& text, const QString& details) {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationName), text,
                     QMessageBox::Ok, parent);
+    box.setInformativeText(details);
     box.exec();
 }

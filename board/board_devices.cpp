@@ -25,12 +25,14 @@ void BoardDevices::Port5Written(uint8_t value, uint8_t changed, uint8_t, void* c
 }
 
 void BoardDevices::StartUp() {
+    // The module powers up with the MPU, in the behaviour that the MPU's reset chose.
+    lcd_.ResetLcd(cpu_.ChipExact);
     MergeStartupSwitchStates(cpu_);
 }
 
 void BoardDevices::Reset() {
     cpu_.Reset();
-    lcd_.ResetLcd();
+    lcd_.ResetLcd(cpu_.ChipExact);
     // The switches' notifications are re-sent, the tact switches as released; their own state
     // does not change.
     RestoreSwitchInputs(cpu_, dip_);

@@ -18,9 +18,11 @@ class BoardDevices {
     BoardDevices(const BoardDevices&) = delete;
     BoardDevices& operator=(const BoardDevices&) = delete;
 
-    // Switches released and DIP all OFF, as at start-up after the MPU's reset.
+    // Switches released and DIP all OFF, as at start-up after the MPU's reset; the LCD module
+    // powered up in the behaviour (simplified or chip-exact) that the reset latched.
     void StartUp();
-    // The reset command: MPU reset, LCD reset, switches merged again; the LEDs keep their state.
+    // The reset command: MPU reset, LCD reset in the MPU's behaviour, switches merged again; the
+    // LEDs keep their state.
     void Reset();
 
     void SetTactSwitch(int index, bool pressed); // index 0..3 for switches 1..4

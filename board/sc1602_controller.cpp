@@ -7,21 +7,45 @@ void Sc1602Controller::Changed() {
     if (listener_) listener_->LcdChanged();
 }
 
-void Sc1602Controller::ResetLcd() {
-    displayOn_ = true;
+void Sc1602Controller::ResetLcd(bool chipExact) {
+    geometry_ = chipExact ? &kHd44780Lcd : &kBoardModelLcd;
+    displayOn_ = geometry_->displayOnAtReset;
     addressCounter_ = 0;
     displayShift_ = 0;
     ddram_.fill(0x20);
     ddramSelected_ = true;
     eLevel_ = 1;
-    initCount_ = 0;
+    initCount_ = geometry_->countsInitNibbles ? 0 : kInitialised;
     nibblePhase_ = false;
     heldNibble_ = 0;
-    entryMode_ = 0;
+    entryMode_ = geometry_->entryModeAtReset;
     displayControl_ = 0;
-    functionSet_ = 0;
+    functionSet_ = geometry_->functionSetAtReset;
     cgramAddress_ = 0;
     Changed();
+}
+
+int Sc1602Controller::StepAddress(int address, int step) const {
+    if (TwoLineMode()) {
+        const int length = geometry_->twoLineLength;
+        const int line = address & 0x40, position = (address & 0x3F) + step;
+        if (position >= length) return line ^ 0x40;
+        if (position < 0) return (line ^ 0x40) | (length - 1);
+        return line | position;
+    }
+    const int length = geometry_->oneLineLength;
+    const int next = address + step;
+    if (next >= length) return 0;
+    if (next < 0) return length - 1;
+    return next;
+}
+
+void Sc1602Controller::ShiftDisplay(int step) {
+    // The shift counts within -half..half; one step past an end comes in from the other end.
+    const int half = geometry_->shiftPeriod / 2;
+    displayShift_ += step;
+    if (step > 0 && displayShift_ == half) displayShift_ = -half;
+    if (step < 0 && displayShift_ == -half) displayShift_ = half;
 }
 
 void Sc1602Controller::WriteBus(int e, int rs, uint8_t data) {
@@ -74,19 +98,16 @@ void Sc1602Controller::ExecuteInstruction(uint8_t byte) {
         functionSet_ = byte;
     } else if (byte & 0x10) { // cursor or display shift
         bool display = byte & 0x08, right = byte & 0x04;
-        if (display && right) {
-            if (++displayShift_ == 64) displayShift_ = -64;
-        } else if (display) {
-            if (--displayShift_ == -64) displayShift_ = 64;
-        } else {
-            addressCounter_ = (addressCounter_ + (right ? 1 : -1)) & 0x7F;
-        }
+        if (display)
+            ShiftDisplay(right ? 1 : -1);
+        else
+            addressCounter_ = StepAddress(addressCounter_, right ? 1 : -1);
         Changed();
     } else if (byte & 0x08) { // display on/off control
         displayControl_ = byte;
         displayOn_ = byte & kDisplayOn;
         Changed();
-    } else if (byte & 0x04) { // entry mode set; S shifts nothing
+    } else if (byte & 0x04) { // entry mode set; S acts on data writes, if at all
         entryMode_ = byte;
         Changed();
     } else if (byte & 0x02) { // return home
@@ -98,6 +119,7 @@ void Sc1602Controller::ExecuteInstruction(uint8_t byte) {
         addressCounter_ = 0;
         displayShift_ = 0;
         ddramSelected_ = true;
+        if (geometry_->clearSetsIncrement) entryMode_ |= kIncrement;
         Changed();
     }
 }
@@ -105,7 +127,11 @@ void Sc1602Controller::ExecuteInstruction(uint8_t byte) {
 void Sc1602Controller::WriteData(uint8_t byte) {
     if (ddramSelected_) {
         ddram_[addressCounter_] = byte;
-        addressCounter_ = (addressCounter_ + ((entryMode_ & kIncrement) ? 1 : -1)) & 0x7F;
+        const bool increment = entryMode_ & kIncrement;
+        addressCounter_ = StepAddress(addressCounter_, increment ? 1 : -1);
+        // With S set the display moves against the cursor, which so seems to stand still.
+        if (geometry_->shiftsOnWrite && (entryMode_ & kShiftOnWrite))
+            ShiftDisplay(increment ? -1 : 1);
         Changed();
         return;
     }
@@ -123,26 +149,33 @@ void Sc1602Controller::WriteData(uint8_t byte) {
     ++cgramAddress_;
 }
 
+namespace {
+
+// The remainder in 0..length - 1.
+int Wrap(int value, int length) {
+    int r = value % length;
+    return r < 0 ? r + length : r;
+}
+
+} // namespace
+
 bool Sc1602Controller::ShownCode(int line, int column, uint8_t& code) const {
     if (!displayOn_) return false;
-    if (TwoLineMode()) {
-        code = ddram_[64 * line + ((column - displayShift_) & 63)];
-        return true;
-    }
-    if (line != 0) return false;
-    code = ddram_[(column - displayShift_) & 127];
+    if (!TwoLineMode() && line != 0) return false;
+    code = ddram_[0x40 * line + Wrap(column - displayShift_, LineLength())];
     return true;
 }
 
 bool Sc1602Controller::CursorCell(int& line, int& column) const {
     if (!CursorOn()) return false;
     if (TwoLineMode()) {
-        column = addressCounter_ % 64 + displayShift_;
-        line = addressCounter_ / 64;
+        column = (addressCounter_ & 0x3F) + displayShift_;
+        line = addressCounter_ >> 6;
     } else {
         column = addressCounter_ + displayShift_;
         line = 0;
     }
+    if (geometry_->cursorWrapsAround) column = Wrap(column, LineLength());
     return column >= 0 && column < kColumns;
 }
 

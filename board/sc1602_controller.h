@@ -19,9 +19,56 @@ class Sc1602Listener {
     ~Sc1602Listener() = default;
 };
 
+// Where two models of the controller part ways. The board's documented model has lines of 64
+// (2-line) or 128 (1-line) positions, counts the three initialisation nibbles itself, starts with
+// I/D = 0 and never shifts on a write. The HD44780 of the data sheet has lines of 40 or 80
+// positions, powers up as an 8-bit interface with I/D = 1 and the display off, sets I/D again on
+// Clear Display, and shifts the display with each DDRAM write while the entry mode's S bit is set.
+struct LcdGeometry {
+    int oneLineLength;      // positions of the single line in 1-line mode, from H'00
+    int twoLineLength;      // positions of each line in 2-line mode, from H'00 and H'40
+    int shiftPeriod;        // display shifts wrap after this many steps
+    bool cursorWrapsAround; // the cursor is drawn where its position shows on the shifted line
+    bool countsInitNibbles; // after reset: nibbles 3, 3, 3 and the width, or 8-bit at once
+    bool displayOnAtReset;
+    uint8_t entryModeAtReset;   // I/D in bit 1
+    uint8_t functionSetAtReset; // DL in bit 4: 8-bit at once when the nibbles are not counted
+    bool clearSetsIncrement;    // Clear Display sets I/D
+    bool shiftsOnWrite;         // entry mode S shifts the display with each DDRAM write
+};
+
+inline constexpr LcdGeometry kBoardModelLcd{
+    .oneLineLength = 128,
+    .twoLineLength = 64,
+    .shiftPeriod = 128,
+    .cursorWrapsAround = false,
+    .countsInitNibbles = true,
+    .displayOnAtReset = true,
+    .entryModeAtReset = 0x00,
+    .functionSetAtReset = 0x00,
+    .clearSetsIncrement = false,
+    .shiftsOnWrite = false,
+};
+
+// The internal reset leaves the display off, I/D = 1 and the interface 8 bits wide with 1 line;
+// 2-line mode has H'00-H'27 and H'40-H'67, 1-line mode H'00-H'4F.
+inline constexpr LcdGeometry kHd44780Lcd{
+    .oneLineLength = 80,
+    .twoLineLength = 40,
+    .shiftPeriod = 80,
+    .cursorWrapsAround = true,
+    .countsInitNibbles = false,
+    .displayOnAtReset = false,
+    .entryModeAtReset = 0x06,
+    .functionSetAtReset = 0x30,
+    .clearSetsIncrement = true,
+    .shiftsOnWrite = true,
+};
+
 // The HD44780-compatible controller of the SC1602 16x2 character module, as wired on the board:
 // a 4-bit bus (DB7..DB4), write only, no busy flag; every instruction takes effect at the falling
-// edge of E. DDRAM lines are 64 positions long in 2-line mode and 128 in 1-line mode.
+// edge of E. Its geometry and power-on state follow the board's documented model or, when reset
+// as chip-exact, the HD44780 data sheet (LcdGeometry).
 class Sc1602Controller {
   public:
     static constexpr int kColumns = 16;
@@ -38,6 +85,7 @@ class Sc1602Controller {
     static constexpr uint8_t kCursorOn = 0x02;
     static constexpr uint8_t kBlinkOn = 0x01;
     static constexpr uint8_t kIncrement = 0x02;
+    static constexpr uint8_t kShiftOnWrite = 0x01;
 
     Sc1602Controller() { ResetLcd(); }
 
@@ -46,7 +94,9 @@ class Sc1602Controller {
     // One write to the module's bus: e and rs are 0 or 1, data carries DB7..DB4 in bits 7..4.
     void WriteBus(int e, int rs, uint8_t data);
     // The module after power-on: expects the interface initialisation again. CGRAM survives.
-    void ResetLcd();
+    // The geometry chosen here holds until the next reset.
+    void ResetLcd(bool chipExact = false);
+    bool ChipExact() const { return geometry_ == &kHd44780Lcd; }
 
     // --- State ---
     bool DisplayOn() const { return displayOn_; }
@@ -90,6 +140,16 @@ class Sc1602Controller {
     void ExecuteInstruction(uint8_t byte);
     void WriteData(uint8_t byte);
     void Changed();
+    // Positions per line in the current line mode.
+    int LineLength() const {
+        return TwoLineMode() ? geometry_->twoLineLength : geometry_->oneLineLength;
+    }
+    // The DDRAM address one position on (step 1) or back (step -1): the end of a 2-line mode
+    // line leads to the start of the other line, and the end of the single line to its start.
+    int StepAddress(int address, int step) const;
+    void ShiftDisplay(int step);
+
+    const LcdGeometry* geometry_ = &kBoardModelLcd;
 
     bool displayOn_ = true;
     int addressCounter_ = 0;

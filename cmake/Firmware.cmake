@@ -6,8 +6,9 @@
 #     Builds ${CMAKE_BINARY_DIR}/firmware/<name>/<name>.mot (and <name>.coff, <name>.map beside
 #     it), linked with the runtime: start-up code, vector table, mode 7 linker script, the
 #     32-bit arithmetic helpers and the memory block routines. Target: firmware_<name>, part of
-#     `all`. The variable FIRMWARE_<name>_MOT (set in the caller's scope and in the cache, so
-#     that directories configured later see it) holds the path of the .mot file.
+#     `all` and of `firmware_images` (every firmware and nothing else). The variable
+#     FIRMWARE_<name>_MOT (set in the caller's scope and in the cache, so that directories
+#     configured later see it) holds the path of the .mot file.
 #
 #   add_firmware_library(<name> SOURCES <.c/.s files>... [INCLUDES <dirs>...] [CFLAGS ...])
 #     Builds the static library ${CMAKE_BINARY_DIR}/firmware/lib/lib<name>.a for LIBS above.
@@ -39,6 +40,9 @@ set(FIRMWARE_RUNTIME_SOURCES
 # Compiles SOURCES into objects under OBJECT_DIR; the object paths go to <out_var>.
 function(_firmware_compile out_var object_dir)
   cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "SOURCES;INCLUDES;CFLAGS")
+  # Ninja makes the folders of custom command outputs, Unix Makefiles do not: the compiler
+  # cannot create an object in a folder that is not there.
+  file(MAKE_DIRECTORY ${object_dir})
   set(objects)
   foreach(source IN LISTS ARG_SOURCES)
     get_filename_component(source_path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -123,6 +127,7 @@ function(add_firmware name)
     VERBATIM)
   add_custom_target(firmware_${name} ALL DEPENDS ${mot})
   add_dependencies(firmware_${name} firmware_runtime ${lib_targets})
+  set_property(GLOBAL APPEND PROPERTY FIRMWARE_TARGETS firmware_${name})
   set(FIRMWARE_${name}_MOT ${mot} PARENT_SCOPE)
   # Also visible in every directory configured later (tests, tools).
   set(FIRMWARE_${name}_MOT ${mot} CACHE INTERNAL "S-record file of firmware ${name}")

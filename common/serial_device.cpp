@@ -5,17 +5,33 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
+#include <linux/major.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 
 // How often a reader looks for a peer on a pseudo-terminal that has none.
 constexpr int kPeerPollMs = 100;
+
+// Either side of a Unix 98 pseudo-terminal: the master answers for its slave's number, and a
+// slave has a device number of the pseudo-terminal slave driver.
+bool IsPseudoTerminalFd(int fd) {
+    unsigned int number;
+    if (ioctl(fd, TIOCGPTN, &number) == 0) return true;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned int driver = major(st.st_rdev);
+    return driver >= UNIX98_PTY_SLAVE_MAJOR &&
+           driver < UNIX98_PTY_SLAVE_MAJOR + UNIX98_PTY_MAJOR_COUNT;
+}
 
 int64_t NowMs() {
     using namespace std::chrono;
@@ -90,13 +106,22 @@ bool SerialDevice::Configure(const SerialFormat& format) {
 
 bool SerialDevice::ApplyFormat(const SerialFormat& format) {
     // On a pseudo-terminal master the attributes set here are those of the slave side, which
-    // is what the peer sees: raw, so nothing is echoed back or translated. (The kernel keeps a
-    // pseudo-terminal at 8 data bits without parity whatever is asked.)
+    // is what the peer sees: raw, so nothing is echoed back or translated.
     termios t{};
     if (tcgetattr(fd_, &t) != 0) return false;
     bool standardRate = SetRawFrameFormat(t, format);
-    if (tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+    if (tcsetattr(fd_, TCSANOW, &t) != 0) {
+        // A driver keeps data bits or parity that it cannot produce at its own setting (a
+        // pseudo-terminal always runs 8 data bits without parity); when that leaves nothing
+        // changed, the C library reports EINVAL. Ask again for the rest with the frame bits
+        // that the driver holds.
+        termios held{};
+        if (errno != EINVAL || tcgetattr(fd_, &held) != 0 || !TakeFrameBits(t, held) ||
+            tcsetattr(fd_, TCSANOW, &t) != 0)
+            return false;
+    }
     if (!standardRate && !SetArbitraryBitRate(fd_, format.bitRate)) return false;
+    WarnOfRefusedParts(format);
     if (!pseudoTerminal_) {
         // Modem lines off; a driver without them (a USB bridge may lack RTS) is no failure.
         int lines = TIOCM_DTR | TIOCM_RTS;
@@ -104,6 +129,24 @@ bool SerialDevice::ApplyFormat(const SerialFormat& format) {
     }
     tcflush(fd_, TCIOFLUSH);
     return true;
+}
+
+void SerialDevice::WarnOfRefusedParts(const SerialFormat& format) {
+    // A pseudo-terminal frames no bytes on a line, so no format is lost on it.
+    if (IsPseudoTerminalFd(fd_)) return;
+    termios held{};
+    if (tcgetattr(fd_, &held) != 0) return;
+    if (warnedPath_ != path_) {
+        warnedPath_ = path_;
+        warnedParts_ = 0;
+    }
+    const uint8_t parts = RefusedFormatParts(held, format) & ~warnedParts_;
+    if (parts == 0) return;
+    warnedParts_ |= parts;
+    std::fprintf(stderr, "%s: warning: %s cannot take %s; it runs %s instead\n",
+                 program_invocation_short_name, path_.c_str(),
+                 FormatPartsText(format, parts).c_str(),
+                 FormatPartsText(FrameFormatOf(held), parts).c_str());
 }
 
 void SerialDevice::Close() {

@@ -41,11 +41,17 @@ class SerialDevice {
     // flow control and modem line off, both directions flushed. The name "pty" creates a
     // pseudo-terminal instead; Path() then names its slave side, which the peer opens. An open
     // port is closed first. Returns false, leaving the device closed, when the port does not
-    // exist, is in use or refuses the format.
+    // exist, is in use or cannot be configured.
+    //
+    // Data bits, parity or stop bits that the driver cannot produce are no failure: the port
+    // runs with the driver's own setting for them. A pseudo-terminal, which has no line, takes
+    // every format so; a real device names what it refused in a warning on stderr, once per
+    // port and part.
     bool Open(const std::string& name, const SerialFormat& format);
 
-    // Applies a new format to the open port and flushes both directions. A pseudo-terminal
-    // stays the same one, so a connected peer stays connected. False when the port refuses.
+    // Applies a new format to the open port, as Open() does, and flushes both directions. A
+    // pseudo-terminal stays the same one, so a connected peer stays connected. False when the
+    // port cannot be configured.
     bool Configure(const SerialFormat& format);
 
     // Closes the port (a pseudo-terminal disappears). Safe to call when closed.
@@ -82,6 +88,7 @@ class SerialDevice {
 
   private:
     bool ApplyFormat(const SerialFormat& format);
+    void WarnOfRefusedParts(const SerialFormat& format);
     bool OpenPseudoTerminal();
     bool PeerConnected() const;
 
@@ -89,5 +96,8 @@ class SerialDevice {
     int stopFd_ = -1; // eventfd, readable while a stop is requested
     bool pseudoTerminal_ = false;
     std::string path_;
+    // The port that the warnings about refused format parts were given for, and those parts.
+    std::string warnedPath_;
+    uint8_t warnedParts_ = 0;
     std::atomic<bool> stopRequested_{false};
 };

@@ -10,18 +10,16 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QString::fromUtf8("バージョン情報 Lumbrel"));
-    DialogUnits du(font());
-    setFixedSize(du.X(235), du.Y(55));
+    const DialogUnits du(font());
+    DialogTemplate layout(du);
 
     auto* icon = new QLabel(this);
     icon->setPixmap(LumbrelIcon().pixmap(32, 32));
     icon->setGeometry(du.X(11), du.Y(17), 32, 32);
-    auto* name = new QLabel(QString::fromUtf8("Lumbrel、Version 1.0"), this);
-    name->setGeometry(du.Rect(40, 10, 119, 8));
-    auto* copyright = new QLabel(QStringLiteral("Copyright (C) 2026"), this);
-    copyright->setGeometry(du.Rect(40, 25, 119, 8));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(du.Rect(178, 7, 50, 16));
+    layout.Add(new QLabel(QString::fromUtf8("Lumbrel、Version 1.0"), this), 40, 10, 119, 8);
+    layout.Add(new QLabel(QStringLiteral("Copyright (C) 2026"), this), 40, 25, 119, 8);
+    auto* ok = layout.Add(new QPushButton(QStringLiteral("OK"), this), 178, 7, 50, 16);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    setFixedSize(layout.Apply(235, 55));
 }

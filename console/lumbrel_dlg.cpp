@@ -132,6 +132,15 @@ QString Id(int id) {
     return QString::number(id);
 }
 
+// A row of `count` bits in whichever of "0" and "1" is wider.
+QString WidestBits(const QFontMetrics& metrics, int count) {
+    const QChar wider =
+        metrics.horizontalAdvance(QLatin1Char('1')) > metrics.horizontalAdvance(QLatin1Char('0'))
+            ? QLatin1Char('1')
+            : QLatin1Char('0');
+    return QString(count, wider);
+}
+
 QString BitText(unsigned bits, int count) {
     QString text;
     for (int i = 0; i < count; ++i)
@@ -156,34 +165,28 @@ CLumbrelDlg::~CLumbrelDlg() {
 }
 
 void CLumbrelDlg::BuildControls() {
-    DialogUnits du(font());
-    setFixedSize(du.X(kWidth), du.Y(kHeight));
+    DialogTemplate layout{DialogUnits(font())};
 
     // Frames first, so that the controls they surround lie above them.
-    for (const GroupSpec& g : kGroups) {
-        auto* box = new QGroupBox(QString::fromUtf8(g.title), this);
-        box->setGeometry(du.Rect(g.x, g.y, g.width, g.height));
-    }
-    for (const LabelSpec& l : kLabels) {
-        auto* label = new QLabel(QString::fromUtf8(l.text), this);
-        label->move(du.X(l.x), du.Y(l.y));
-        label->resize(label->sizeHint().width(), du.Y(8));
-    }
-    auto* note = new QLabel(QString::fromUtf8(kCursorNote), this);
-    note->setGeometry(du.Rect(126, 219, 81, 33));
+    for (const GroupSpec& g : kGroups)
+        layout.Add(new QGroupBox(QString::fromUtf8(g.title), this), g.x, g.y, g.width, g.height);
+    for (const LabelSpec& l : kLabels)
+        layout.Add(new QLabel(QString::fromUtf8(l.text), this), l.x, l.y, 0, 8);
+    auto* note = layout.Add(new QLabel(QString::fromUtf8(kCursorNote), this), 126, 219, 81, 33);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     // Drop-down combo box with an edit field: the user may pick a port or type a name.
-    portSelector_ = new QComboBox(this);
+    // Room for the name of a USB serial adapter, the usual way to reach the board.
+    portSelector_ = layout.Add(new QComboBox(this), 38, 8, 34, 0, QStringLiteral("ttyUSB0"));
     portSelector_->setObjectName(Id(IdPort));
     portSelector_->setEditable(true);
     portSelector_->setInsertPolicy(QComboBox::NoInsert);
     portSelector_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    portSelector_->setGeometry(du.X(38), du.Y(8), du.X(34), portSelector_->sizeHint().height());
 
     for (const ControlSpec& c : kControls) {
         QString text = QString::fromUtf8(c.text);
         QWidget* w = nullptr;
+        QString widest;
         switch (c.kind) {
         case Kind::Button: {
             auto* button = new QPushButton(text, this);
@@ -193,11 +196,16 @@ void CLumbrelDlg::BuildControls() {
         }
         case Kind::CheckBox: w = new QCheckBox(text, this); break;
         case Kind::Edit: w = new QLineEdit(this); break;
-        case Kind::Static: w = new QLabel(text, this); break;
+        case Kind::Static:
+            // The switch readouts: room for every bit, however they are set.
+            w = new QLabel(this);
+            widest = WidestBits(w->fontMetrics(), int(text.size()));
+            break;
         }
         w->setObjectName(Id(c.id));
-        w->setGeometry(du.Rect(c.x, c.y, c.width, c.height));
+        layout.Add(w, c.x, c.y, c.width, c.height, widest);
     }
+    setFixedSize(layout.Apply(kWidth, kHeight));
     textEdit_ = findChild<QLineEdit*>(Id(IdText));
     tactLabel_ = findChild<QLabel*>(Id(IdTactText));
     dipLabel_ = findChild<QLabel*>(Id(IdDipText));

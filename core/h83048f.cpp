@@ -45,6 +45,10 @@ void H83048F::ConfigureAddressMap() {
     IoRegionStart = wide ? 0xFFFF1C : 0x0FFF1C;
     RomEnd = McuMode >= 5 ? 0x020000 : 0;
     RamStart = (AddressMask & 0xFF0000) | 0xEF10;
+    // The chip ignores address bit 0 of word and long accesses and any write to its internal
+    // ROM; the specified model does neither.
+    WordAddressMask = ChipExact ? AddressMask & ~1u : AddressMask;
+    WriteHookSpan = AddressMask - IoRegionStart + 1 + (ChipExact ? RomEnd : 0);
 }
 
 void H83048F::ResetMpu() {
@@ -55,11 +59,18 @@ void H83048F::ResetMpu() {
     for (ItuChannelState& channel : Modules.itu)
         channel.ClearDerived();
     Modules.watchdog = WatchdogState{};
+    for (SciFrameState& frames : Modules.sciFrames)
+        frames = SciFrameState{};
+    Modules.adc = AdcState{};
     for (double& v : AnalogVoltages)
         v = 0.0;
     PC = Read32(0);
     CCR |= CcrI;
     Interrupts.Clear();
+    Attention = false;
+    SleepExecuted = false;
+    IdleState = Idle::None;
+    PendingTrap = 0;
     // The stack that a step over or step out was measured against is gone.
     Debug.ClearOneOffs();
     LastStop = StopReason::None;

@@ -81,7 +81,14 @@ class H83048F final : public H8GEN {
     }
 
     // --- Interrupts ---
-    bool RequestInterrupt(uint8_t vector) { return Interrupts.Request(vector); }
+    // With the specified behaviour a request joins the queue; on the chip a source requests
+    // for as long as its flag and enable bit are set, so a request only asks run control to
+    // look at the sources again (and a trap is taken after the instruction that raised it).
+    bool RequestInterrupt(uint8_t vector) {
+        Attention = true;
+        if (ChipExact) return RequestChipInterrupt(vector);
+        return Interrupts.Request(vector);
+    }
     void AcceptInterrupt() {
         if (!Interrupts.Empty()) AcceptQueuedInterrupt();
     }
@@ -108,6 +115,12 @@ class H83048F final : public H8GEN {
     };
     std::unique_ptr<uint8_t[], ImageDeleter> Image;
     uint32_t AddressMask = 0x0FFFFF;
+    // Word and long accesses: the address mask, with bit 0 cleared where the chip ignores it.
+    uint32_t WordAddressMask = 0x0FFFFF;
+    // Writes whose masked address lies in the span starting at the register block and wrapping
+    // round to the bottom of the address space take the slow path: the register block's
+    // reactions, and, where the chip ignores them, writes to the internal ROM.
+    uint32_t WriteHookSpan = 0x0FFFFF - 0x0FFF1C + 1;
     uint32_t IoRegionStart = 0x0FFF1C;
     uint32_t SyscrAddress = 0x0FFFF2;
     // End of the backed on-chip ROM: H'020000 in modes 5-7, 0 when the ROM is disabled.
@@ -122,6 +135,17 @@ class H83048F final : public H8GEN {
 
     std::timed_mutex CoreLock;
     InterruptQueue Interrupts;
+    // Set by whatever may change what run control must do after the current instruction: an
+    // interrupt request, a write to the register block, a write to CCR, SLEEP. The run loop
+    // leaves its fast path when it is set; the checkpoint clears it when nothing waits.
+    bool Attention = false;
+    // SLEEP was executed; the chip's behaviour then stops the CPU until an interrupt.
+    bool SleepExecuted = false;
+    // The chip's behaviour: the CPU sleeps (SLEEP with SSBY clear) or stands by (SSBY set).
+    enum class Idle : uint8_t { None, Sleep, SoftwareStandby };
+    Idle IdleState = Idle::None;
+    // A TRAPA taken after the instruction that raised it (vector 8 to 11), 0 when none.
+    uint8_t PendingTrap = 0;
     MillisecondClock Milliseconds = SteadyMilliseconds;
 
     // Instructions and states executed since construction (for the benchmark and tools).
@@ -155,7 +179,13 @@ class H83048F final : public H8GEN {
     void RunWatchedSlice(uint32_t budget);
     void ConfigureAddressMap();
     void AcceptQueuedInterrupt();
+    bool RequestChipInterrupt(uint8_t vector);
+    // Run control's checkpoints, one per behaviour; each returns the next state count at which
+    // the fast path must stop again. `total` may move on (idle states skipped).
+    uint32_t SpecifiedCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t budget);
+    uint32_t ChipCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t budget);
     bool IsReadable(uint32_t maskedAddress) const;
+    bool WriteHooked(uint32_t maskedAddress) const;
 };
 
 // --- Bus, inline: it is on every instruction's path. ---
@@ -174,13 +204,13 @@ inline uint8_t H83048F::Read8(uint32_t address) const {
 }
 
 inline uint16_t H83048F::Read16(uint32_t address) const {
-    uint32_t a = address & AddressMask;
+    uint32_t a = address & WordAddressMask;
     if (!IsReadable(a)) return 0;
     return uint16_t(Image[a] << 8 | Image[a + 1]);
 }
 
 inline uint32_t H83048F::Read32(uint32_t address) const {
-    uint32_t a = address & AddressMask;
+    uint32_t a = address & WordAddressMask;
     if (!IsReadable(a)) return 0;
     return uint32_t(Image[a]) << 24 | uint32_t(Image[a + 1]) << 16 | uint32_t(Image[a + 2]) << 8 |
            Image[a + 3];
@@ -196,9 +226,15 @@ inline uint32_t H83048F::Read32(uint32_t address) const {
 
 #include "peripherals/io_registers.h"
 
+// True for a write that needs more than a store: see WriteHookSpan.
+inline bool H83048F::WriteHooked(uint32_t a) const {
+    return ((a - IoRegionStart) & AddressMask) < WriteHookSpan;
+}
+
 inline void H83048F::Write8(uint32_t address, uint8_t value) {
     uint32_t a = address & AddressMask;
-    if (a >= IoRegionStart) {
+    if (WriteHooked(a)) {
+        if (a < IoRegionStart) return; // internal ROM
         uint32_t v = value;
         DispatchIoWrite(*this, uint8_t(a), v, 1);
         value = uint8_t(v);
@@ -207,16 +243,22 @@ inline void H83048F::Write8(uint32_t address, uint8_t value) {
 }
 
 inline void H83048F::Write16(uint32_t address, uint16_t value) {
-    uint32_t a = address & AddressMask;
+    uint32_t a = address & WordAddressMask;
     uint32_t v = value;
-    if (a >= IoRegionStart) DispatchIoWrite(*this, uint8_t(a), v, 2);
+    if (WriteHooked(a)) {
+        if (a < IoRegionStart) return;
+        DispatchIoWrite(*this, uint8_t(a), v, 2);
+    }
     Image[a] = uint8_t(v >> 8);
     if (a + 1 < kImageSize) Image[a + 1] = uint8_t(v);
 }
 
 inline void H83048F::Write32(uint32_t address, uint32_t value) {
-    uint32_t a = address & AddressMask;
-    if (a >= IoRegionStart) DispatchIoWrite(*this, uint8_t(a), value, 4);
+    uint32_t a = address & WordAddressMask;
+    if (WriteHooked(a)) {
+        if (a < IoRegionStart) return;
+        DispatchIoWrite(*this, uint8_t(a), value, 4);
+    }
     for (uint32_t i = 0; i < 4 && a + i < kImageSize; ++i)
         Image[a + i] = uint8_t(value >> (24 - 8 * i));
 }

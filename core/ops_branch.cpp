@@ -63,13 +63,19 @@ uint32_t Branch(H83048F& cpu, uint32_t length, bool taken, uint32_t displacement
     return cost;
 }
 
+// A new CCR may unmask a waiting interrupt: run control looks again after this instruction.
+void SetCcr(H83048F& cpu, uint8_t value) {
+    cpu.CCR = value;
+    cpu.Attention = true;
+}
+
 uint32_t IndirectTarget(H83048F& cpu) {
     return cpu.Read32(cpu.Fetch[1]) & 0xFFFFFF;
 }
 
 // LDC.W / STC.W with a memory operand: CCR is the high byte of the word.
 void LoadCcr(H83048F& cpu, uint32_t address) {
-    cpu.CCR = uint8_t(cpu.Read16(address) >> 8);
+    SetCcr(cpu, uint8_t(cpu.Read16(address) >> 8));
 }
 void StoreCcr(H83048F& cpu, uint32_t address) {
     cpu.Write16(address, uint16_t(cpu.CCR << 8));
@@ -109,23 +115,23 @@ uint32_t OpStcReg(H83048F& cpu) {
     return Next(cpu, 2, 1);
 }
 uint32_t OpLdcReg(H83048F& cpu) {
-    cpu.CCR = GetR8(cpu, LowNibble(cpu.Fetch[1]));
+    SetCcr(cpu, GetR8(cpu, LowNibble(cpu.Fetch[1])));
     return Next(cpu, 2, 1);
 }
 uint32_t OpOrc(H83048F& cpu) {
-    cpu.CCR |= cpu.Fetch[1];
+    SetCcr(cpu, cpu.CCR | cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
 uint32_t OpXorc(H83048F& cpu) {
-    cpu.CCR ^= cpu.Fetch[1];
+    SetCcr(cpu, cpu.CCR ^ cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
 uint32_t OpAndc(H83048F& cpu) {
-    cpu.CCR &= cpu.Fetch[1];
+    SetCcr(cpu, cpu.CCR & cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
 uint32_t OpLdcImm(H83048F& cpu) {
-    cpu.CCR = cpu.Fetch[1];
+    SetCcr(cpu, cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
 
@@ -166,9 +172,12 @@ uint32_t OpCcrMemory(H83048F& cpu) {
     }
 }
 
-// SLEEP does not stop the MPU: it records SYSCR's SSBY bit and execution goes on.
+// SLEEP records SYSCR's SSBY bit. Whether the CPU then stops is run control's business: the
+// specified behaviour goes on with the next instruction, the chip's sleeps.
 uint32_t OpSleep(H83048F& cpu) {
     cpu.StandbyFlag = (cpu.Image[cpu.SyscrAddress] & 0x80) ? 1 : 0;
+    cpu.SleepExecuted = true;
+    cpu.Attention = true;
     return Next(cpu, 2, 2);
 }
 
@@ -190,7 +199,7 @@ uint32_t OpRts(H83048F& cpu) {
 uint32_t OpRte(H83048F& cpu) {
     uint32_t frame = cpu.Read32(cpu.ER[7]);
     cpu.ER[7] += 4;
-    cpu.CCR = uint8_t(frame >> 24);
+    SetCcr(cpu, uint8_t(frame >> 24));
     cpu.PC = frame & 0xFFFFFF;
     cpu.RunState = Running;
     return 5;

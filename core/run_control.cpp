@@ -1,14 +1,23 @@
 // Run control: how a slice of real time becomes executed instructions, paced against the
-// millisecond clock, with elapsed states handed to the timer modules in batches.
+// millisecond clock. The specified behaviour hands elapsed states to the timer modules in
+// batches; the chip's behaviour stops at each timed event and lets the CPU sleep.
 
 #include "core/decode_table.h"
+#include "core/interrupt_levels.h"
 #include "core/ops.h"
+#include "peripherals/chip_timing.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr uint8_t kRts = 0x54;
 constexpr uint8_t kRte = 0x56;
 constexpr uint32_t kTimerBatch = 1000;
+// The chip's behaviour brings the timers up to date at least this often, so that a program
+// polling a counter sees it move while no event is due.
+constexpr uint32_t kLongestChipStep = 1000;
+constexpr uint8_t kSyscrSsby = 0x80;
 
 // States in a span of milliseconds, truncated; a span too long for 32 bits saturates.
 uint32_t StatesFor(uint32_t ms, double statesPerMs) {
@@ -27,6 +36,48 @@ void H83048F::Step() {
     RunSlice(0, true);
 }
 
+// The specified behaviour: timers in batches of at least 1000 states; the oldest queued request
+// is accepted after any instruction but RTE while no handler runs.
+uint32_t H83048F::SpecifiedCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t budget) {
+    if (total - advanced >= kTimerBatch) {
+        AdvanceTimers(*this, total - advanced);
+        advanced = total;
+    }
+    SleepExecuted = false;
+    if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
+    Attention = !Interrupts.Empty();
+    return std::min(advanced + kTimerBatch, budget);
+}
+
+// The chip's behaviour: the timers are brought up to the current state count, a trap or the
+// best unmasked request is taken, and a sleeping CPU skips ahead to the next timed event.
+uint32_t H83048F::ChipCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t budget) {
+    if (SleepExecuted) {
+        SleepExecuted = false;
+        IdleState = (Image[SyscrAddress] & kSyscrSsby) ? Idle::SoftwareStandby : Idle::Sleep;
+    }
+    for (;;) {
+        if (total != advanced) {
+            AdvanceChipTimers(*this, total - advanced);
+            advanced = total;
+        }
+        if (RunState == Resetting) break;
+        InterruptScan scan = ServeChipInterrupts(*this);
+        // A request held back by the mask is looked at again when CCR or a register changes.
+        Attention = scan == InterruptScan::Accepted;
+        if (IdleState == Idle::None || total >= budget) break;
+        if (IdleState == Idle::SoftwareStandby) {
+            // The clock stops: only a reset or NMI ends software standby.
+            total = advanced = budget;
+            break;
+        }
+        // Asleep: nothing executes until the next timed event can raise a request.
+        total += std::max(1u, std::min(StatesToNextChipEvent(*this), budget - total));
+    }
+    uint32_t next = std::min(StatesToNextChipEvent(*this), kLongestChipStep);
+    return total + std::min(next, budget - total);
+}
+
 void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     if (RunState != Running && RunState != HandlingException) return;
     const double statesPerMs = ClockMHz * 1000.0;
@@ -37,14 +88,26 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     LastStop = StopReason::None;
 
     if (singleStep) {
-        // One instruction, a chance for a pending interrupt, then the timers get its states.
-        if (Debug.observer) Debug.observer->Before(*this);
-        FetchInstruction(PC);
-        uint32_t cost = ExecuteInstruction();
-        if (Debug.observer) Debug.observer->After(*this);
+        uint32_t cost = 0;
+        if (IdleState == Idle::None) {
+            // One instruction, a chance for a pending interrupt, then the timers get its states.
+            if (Debug.observer) Debug.observer->Before(*this);
+            FetchInstruction(PC);
+            cost = ExecuteInstruction();
+            ++InstructionCount;
+            if (Debug.observer) Debug.observer->After(*this);
+        }
+        if (ChipExact) {
+            // A sleeping CPU wakes at the next event that raises a request: a step goes there.
+            uint32_t total = cost, advanced = 0;
+            if (IdleState == Idle::Sleep) total += std::min(StatesToNextChipEvent(*this), 1000000u);
+            ChipCheckpoint(total, advanced, total);
+            StateCount += total;
+            return;
+        }
+        SleepExecuted = false;
         if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
         AdvanceTimers(*this, cost);
-        ++InstructionCount;
         StateCount += cost;
         return;
     }
@@ -53,7 +116,11 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         uint32_t now = Milliseconds();
         if (TimeBase > now) return;
         // Real time by which this slice starts late goes to the timers, not to the CPU.
-        AdvanceTimers(*this, StatesFor(now - TimeBase, statesPerMs));
+        uint32_t late = StatesFor(now - TimeBase, statesPerMs);
+        if (ChipExact)
+            AdvanceChipTimers(*this, late);
+        else
+            AdvanceTimers(*this, late);
         // Near the wrap of the 32-bit clock the time base restarts from 0.
         TimeBase = now > 0xFFFFFFFFu - milliseconds ? 0 : now + milliseconds;
     }
@@ -62,15 +129,24 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     if (Debug.Active()) return RunWatchedSlice(budget);
 
     // The loop is threaded: every handler's block ends in its own dispatch jump. The common case
-    // (no timer batch due, no request queued, budget not spent) goes straight to the next
-    // instruction; everything else takes the checkpoint below.
-    uint32_t total = 0;    // states executed in this call
+    // (no checkpoint due, nothing asking for attention) goes straight to the next instruction;
+    // everything else takes the checkpoint below, whose behaviour was chosen at reset.
+    uint32_t total = 0;    // states executed (or slept) in this call
     uint32_t advanced = 0; // part of total already handed to the timers
     uint64_t instructions = 0;
+    uint32_t checkpointAt;
 
 #define H8_LABEL_ADDRESS(byte, handler) &&op_##byte,
     static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
 #undef H8_LABEL_ADDRESS
+
+    if (ChipExact) {
+        // A sleeping CPU stays asleep across slices; the first checkpoint decides.
+        checkpointAt = ChipCheckpoint(total, advanced, budget);
+        if (IdleState != Idle::None || total >= budget) goto done;
+    } else {
+        checkpointAt = std::min(kTimerBatch, budget);
+    }
 
     FetchInstruction(PC);
     goto* kLabels[Fetch[0]];
@@ -80,8 +156,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         uint32_t cost = handler(*this);                                                            \
         total += cost == kUndefined ? budget : cost;                                               \
         ++instructions;                                                                            \
-        if (total - advanced >= kTimerBatch || total >= budget || !Interrupts.Empty())             \
-            goto checkpoint;                                                                       \
+        if (total >= checkpointAt || Attention) goto checkpoint;                                   \
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
     }
@@ -89,39 +164,54 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 #undef H8_HANDLER_BLOCK
 
 checkpoint:
-    // Timers get elapsed states in batches of at least 1000.
-    if (total - advanced >= kTimerBatch) {
-        AdvanceTimers(*this, total - advanced);
-        advanced = total;
-    }
-    // No interrupt is accepted right after RTE, nor while a handler runs.
-    if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
-    if (total < budget) {
+    checkpointAt = ChipExact ? ChipCheckpoint(total, advanced, budget)
+                             : SpecifiedCheckpoint(total, advanced, budget);
+    if (total < budget && IdleState == Idle::None) {
         FetchInstruction(PC);
         goto* kLabels[Fetch[0]];
     }
 
-    if (total != advanced) AdvanceTimers(*this, total - advanced);
+done:
+    if (total != advanced) {
+        if (ChipExact)
+            AdvanceChipTimers(*this, total - advanced);
+        else
+            AdvanceTimers(*this, total - advanced);
+    }
     InstructionCount += instructions;
     StateCount += total;
 }
 
 // The slice with breakpoints or a debugger run: the threaded loop again, whose blocks also go
-// to the checkpoint when the breakpoint filter matches the next PC. The threaded loop runs its
-// checkpoint whenever it could change anything, so running it more often changes nothing. After
-// each instruction and its checkpoint, the instruction the MPU arrives at (perhaps an interrupt
-// handler's first) is checked before it executes. A run target, a step out or an observer
-// need every instruction at the checkpoint.
+// to the checkpoint when the breakpoint filter matches the next PC. The checkpoint may run after
+// any instruction without changing what the MPU does (it brings the timers up to the states
+// executed, at the same instruction boundaries as the plain loop's), so running it more often
+// changes nothing. After each instruction and its checkpoint, the instruction the MPU arrives at
+// (perhaps an interrupt handler's first) is checked before it executes. A run target, a step
+// out or an observer need every instruction at the checkpoint.
 void H83048F::RunWatchedSlice(uint32_t budget) {
     uint32_t total = 0;
     uint32_t advanced = 0;
     uint64_t instructions = 0;
+    uint32_t checkpointAt;
     bool everyInstruction = Debug.target || Debug.returnAbove || Debug.observer;
 
 #define H8_LABEL_ADDRESS(byte, handler) &&watched_##byte,
     static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
 #undef H8_LABEL_ADDRESS
 
+    if (ChipExact) {
+        // A sleeping CPU stays asleep across slices; the first checkpoint decides. An interrupt
+        // it takes is an arrival at the handler.
+        const uint32_t startPc = PC;
+        checkpointAt = ChipCheckpoint(total, advanced, budget);
+        if (IdleState != Idle::None || total >= budget) goto done;
+        if (PC != startPc) goto arrived;
+    } else {
+        checkpointAt = std::min(kTimerBatch, budget);
+    }
+
+next:
     if (Debug.observer) Debug.observer->Before(*this);
     FetchInstruction(PC);
     goto* kLabels[Fetch[0]];
@@ -131,8 +221,8 @@ void H83048F::RunWatchedSlice(uint32_t budget) {
         uint32_t cost = handler(*this);                                                            \
         total += cost == kUndefined ? budget : cost;                                               \
         ++instructions;                                                                            \
-        if (total - advanced >= kTimerBatch || total >= budget || !Interrupts.Empty() ||           \
-            everyInstruction || Debug.breakpoints.MayContain(PC & AddressMask))                    \
+        if (total >= checkpointAt || Attention || everyInstruction ||                              \
+            Debug.breakpoints.MayContain(PC & AddressMask))                                        \
             goto checkpoint;                                                                       \
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
@@ -146,31 +236,33 @@ checkpoint:
         Debug.target = RunTarget{PC & AddressMask, ER[7]};
         Debug.returnAbove.reset();
     }
-    if (total - advanced >= kTimerBatch) {
-        AdvanceTimers(*this, total - advanced);
-        advanced = total;
-    }
-    if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
+    checkpointAt = ChipExact ? ChipCheckpoint(total, advanced, budget)
+                             : SpecifiedCheckpoint(total, advanced, budget);
+    // A sleeping CPU has not arrived anywhere yet.
+    if (IdleState != Idle::None) goto done;
 
-    {
-        const uint32_t pc = PC & AddressMask;
-        if (Debug.breakpoints.Contains(pc)) {
-            LastStop = StopReason::Breakpoint;
-        } else if (Debug.target && pc == Debug.target->address &&
-                   ER[7] >= Debug.target->stackAtLeast) {
-            LastStop = StopReason::Target;
-        }
+arrived:
+    if (const uint32_t pc = PC & AddressMask; Debug.breakpoints.Contains(pc)) {
+        LastStop = StopReason::Breakpoint;
+    } else if (Debug.target && pc == Debug.target->address && ER[7] >= Debug.target->stackAtLeast) {
+        LastStop = StopReason::Target;
     }
     if (LastStop != StopReason::None) {
         Debug.ClearOneOffs();
-    } else if (total < budget) {
+        goto done;
+    }
+    if (total < budget) {
         everyInstruction = Debug.target || Debug.returnAbove || Debug.observer;
-        if (Debug.observer) Debug.observer->Before(*this);
-        FetchInstruction(PC);
-        goto* kLabels[Fetch[0]];
+        goto next;
     }
 
-    if (total != advanced) AdvanceTimers(*this, total - advanced);
+done:
+    if (total != advanced) {
+        if (ChipExact)
+            AdvanceChipTimers(*this, total - advanced);
+        else
+            AdvanceTimers(*this, total - advanced);
+    }
     InstructionCount += instructions;
     StateCount += total;
 }

@@ -1,5 +1,6 @@
 // The S-record loader on any file: it never writes outside the 16-Mbyte image, never crashes,
-// and refuses (leaving the image alone) every file whose first line does not begin with "S".
+// refuses (leaving the image alone) every file whose first line does not begin with "S", and
+// reports a reason exactly for the files it refuses.
 
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
@@ -39,11 +40,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t* image = Image();
     // A marker at the top of the image shows whether a refused file changed anything there.
     image[kImageSize - 1] = 0xA5;
-    const bool loaded = LoadRomFile(file.Path().c_str(), image);
+    RomLoadReport report;
+    const bool loaded = LoadRomFile(file.Path().c_str(), image, report);
     const bool startsWithS = size > 0 && data[0] == 'S';
     if (loaded && !startsWithS) {
         std::fprintf(stderr, "a file not beginning with S was loaded\n");
         std::abort();
+    }
+    // The report agrees with the result: a refusal with its reason exactly when not loaded.
+    if (loaded != (report.refusal == RomLoadReport::Refusal::None) ||
+        loaded == !RomRefusalText("rom.mot", report).empty()) {
+        std::fprintf(stderr, "the load report disagrees with the result\n");
+        std::abort();
+    }
+    for (const RomLoadReport::Damage* damage :
+         {&report.badChecksum, &report.shortRecord, &report.beyondImage}) {
+        if ((damage->records == 0) != (damage->firstLine == 0)) {
+            std::fprintf(stderr, "a damage count without its first line\n");
+            std::abort();
+        }
     }
     if (!loaded && image[kImageSize - 1] != 0xA5) {
         std::fprintf(stderr, "a refused file changed the image\n");

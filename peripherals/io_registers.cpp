@@ -4,9 +4,11 @@
 #include "peripherals/io_registers.h"
 
 #include "core/h83048f.h"
+#include "peripherals/adc.h"
 #include "peripherals/itu.h"
 #include "peripherals/ports.h"
 #include "peripherals/sci.h"
+#include "peripherals/sci_chip.h"
 #include "peripherals/watchdog.h"
 
 #include <array>
@@ -138,8 +140,21 @@ template <int Ch> void Ssr(H83048F& c, uint32_t& v, int size) {
     if (size == 1) v = byte & 0xFF;
 }
 
+template <int Ch> void ChipScr(H83048F& c, uint32_t& v, int) {
+    SciChipControlWritten(c, Ch, uint8_t(v));
+}
+template <int Ch> void ChipSsr(H83048F& c, uint32_t& v, int size) {
+    uint32_t byte = v & 0xFF;
+    SciChipStatusWritten(c, Ch, byte);
+    v = size == 1 ? byte & 0xFF : v;
+}
+
 template <int Port> void PortData(H83048F& c, uint32_t& v, int) {
     PortDataWritten(c, Port, uint8_t(v));
+}
+
+template <uint8_t Low> void Adc(H83048F& c, uint32_t& v, int size) {
+    AdcRegistersWritten(c, Low, v, size);
 }
 
 template <int Ch> constexpr void AddItuChannel(std::array<Reaction, 256>& t) {
@@ -168,6 +183,12 @@ constexpr void AddPorts(std::array<Reaction, 256>& t, std::integer_sequence<int,
     ((t[kLow[Index]] = PortData<Index>), ...);
 }
 
+// ADDRA to ADDRD, ADCSR and ADCR.
+template <int... Offset>
+constexpr void AddAdc(std::array<Reaction, 256>& t, std::integer_sequence<int, Offset...>) {
+    ((t[kAdcAddra + Offset] = Adc<uint8_t(kAdcAddra + Offset)>), ...);
+}
+
 constexpr std::array<Reaction, 256> BuildDispatchTable() {
     std::array<Reaction, 256> t{};
     AddItuChannel<0>(t);
@@ -185,6 +206,20 @@ constexpr std::array<Reaction, 256> BuildDispatchTable() {
 
 constexpr std::array<Reaction, 256> kDispatch = BuildDispatchTable();
 
+// The chip's behaviour: the same registers, with the serial channels running on frame times.
+constexpr std::array<Reaction, 256> BuildChipDispatchTable() {
+    std::array<Reaction, 256> t = BuildDispatchTable();
+    t[0xB2] = ChipScr<0>;
+    t[0xB4] = ChipSsr<0>;
+    t[0xBA] = ChipScr<1>;
+    t[0xBC] = ChipSsr<1>;
+    // The A/D converter converts; in the model its registers are plain storage.
+    AddAdc(t, std::make_integer_sequence<int, kAdcAdcr - kAdcAddra + 1>{});
+    return t;
+}
+
+constexpr std::array<Reaction, 256> kChipDispatch = BuildChipDispatchTable();
+
 } // namespace
 
 void ResetIoRegisters(H83048F& cpu, int mode) {
@@ -200,7 +235,10 @@ void ResetIoRegisters(H83048F& cpu, int mode) {
 }
 
 void DispatchIoWrite(H83048F& cpu, uint8_t lowByte, uint32_t& value, int size) {
-    if (Reaction reaction = kDispatch[lowByte]) reaction(cpu, value, size);
+    // A write may raise or drop an interrupt request, or change what masks one.
+    cpu.Attention = true;
+    const std::array<Reaction, 256>& table = cpu.ChipExact ? kChipDispatch : kDispatch;
+    if (Reaction reaction = table[lowByte]) reaction(cpu, value, size);
 }
 
 void AdvanceTimers(H83048F& cpu, uint32_t states) {

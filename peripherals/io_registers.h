@@ -13,5 +13,6 @@ void ResetIoRegisters(H83048F& cpu, int mode);
 // reaction may change the value.
 void DispatchIoWrite(H83048F& cpu, uint8_t lowByte, uint32_t& value, int size = 1);
 
-// Hands elapsed phi states to the timer unit and then to the watchdog.
+// Hands elapsed phi states to the timer unit, then to the watchdog and, in the chip-exact
+// behaviour, to the A/D converter.
 void AdvanceTimers(H83048F& cpu, uint32_t states);

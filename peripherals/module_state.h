@@ -25,6 +25,22 @@ struct WatchdogState {
     uint32_t divider = 0;     // phi states per count; 0 until TCSR is written
 };
 
+// The chip's serial channel at the level of frames: the byte being shifted out of TSR and the
+// byte being shifted in, each with the states left until its frame is complete (0: idle).
+struct SciFrameState {
+    uint32_t transmitLeft = 0;
+    uint32_t receiveLeft = 0;
+    uint8_t transmitting = 0;
+    uint8_t receiving = 0;
+};
+
+// The A/D conversion in progress.
+struct AdcState {
+    bool converting = false;
+    uint8_t channel = 0;     // AN0 to AN7
+    uint32_t statesLeft = 0; // until its conversion ends
+};
+
 // Notification of a port data write that changes an output bit.
 using PortCallbackFunction = void (*)(uint8_t value, uint8_t changed, uint8_t ddr, void* context);
 struct PortCallback {
@@ -38,6 +54,8 @@ inline constexpr int kItuChannels = 5;
 struct ModuleState {
     ItuChannelState itu[kItuChannels];
     WatchdogState watchdog;
+    AdcState adc;
     PortCallback portCallbacks[kPortCount];
     bool tdrWritten[2] = {false, false}; // per serial channel: TDR holds a byte not yet sent
+    SciFrameState sciFrames[2];
 };

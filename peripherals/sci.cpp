@@ -3,6 +3,7 @@
 #include "peripherals/sci.h"
 
 #include "core/h83048f.h"
+#include "peripherals/sci_chip.h"
 #include "peripherals/serial_bridge.h"
 
 namespace {
@@ -58,6 +59,8 @@ void SciStatusWritten(H83048F& cpu, int c, uint32_t& value) {
 }
 
 void LoadReceivedByte(H83048F& cpu, int c) {
+    // The chip's receiver takes the byte in over its frame time.
+    if (cpu.ChipExact) return SciChipByteWaiting(cpu, c);
     if (!(cpu.IoByte(SciSsr(c)) & SsrRdrf) && FillReceiveData(cpu, c))
         cpu.IoByte(SciSsr(c)) |= SsrRdrf;
 }

@@ -7,9 +7,10 @@
 #include "core/h83048f.h"
 
 #include <algorithm>
+#include <utility>
 
-void ShowSettingsSheet(QWidget* parent, H83048F& cpu) {
-    CPropSheetSet sheet(parent, cpu);
+void ShowSettingsSheet(QWidget* parent, H83048F& cpu, std::function<void()> resetMpu) {
+    CPropSheetSet sheet(parent, cpu, std::move(resetMpu));
     sheet.exec();
 }
 

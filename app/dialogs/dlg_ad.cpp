@@ -12,31 +12,32 @@ CDlgAD::CDlgAD(QWidget* parent)
                           Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("A/D変換値設定"));
     setFont(DialogFont());
-    const DialogUnits du(font());
-    setFixedSize(du.Size(152, 159));
+    DialogTemplate layout{DialogUnits(font())};
 
     for (int c = 0; c < kChannels; ++c) {
         const int y = 7 + 16 * c;
-        Place(new QLabel(QStringLiteral("CH%1：").arg(c), this), du, 7, y + 3, 24, 8);
-        QLineEdit* edit = Place(new QLineEdit(this), du, 33, y, 50, 14);
+        layout.Add(new QLabel(QStringLiteral("CH%1：").arg(c), this), 7, y + 3, 24, 8);
+        QLineEdit* edit = layout.Add(new QLineEdit(this), 33, y, 50, 14);
         edit->setObjectName(QString::number(kFirstEditId + c));
-        Place(new QLabel(QStringLiteral("[V]"), this), du, 87, y + 3, 14, 8);
+        layout.Add(new QLabel(QStringLiteral("[V]"), this), 87, y + 3, 14, 8);
         edits_[size_t(c)] = edit;
     }
-    Place(new QLabel(QStringLiteral("リファレンス電圧5V固定です、\n0.0～5.0Vで指定してください"),
-                     this),
-          du, 7, 136, 138, 18);
+    layout.Add(
+        new QLabel(QStringLiteral("リファレンス電圧5V固定です、\n0.0～5.0Vで指定してください"),
+                   this),
+        7, 136, 138, 18);
 
-    QPushButton* ok = Place(new QPushButton(QStringLiteral("OK"), this), du, 104, 7, 41, 14);
+    QPushButton* ok = layout.Add(new QPushButton(QStringLiteral("OK"), this), 104, 7, 41, 14);
+    QPushButton* cancel =
+        layout.Add(new QPushButton(QStringLiteral("キャンセル"), this), 104, 24, 41, 14);
     ok->setObjectName(QStringLiteral("1"));
     ok->setDefault(true);
-    QPushButton* cancel =
-        Place(new QPushButton(QStringLiteral("キャンセル"), this), du, 104, 24, 41, 14);
     cancel->setObjectName(QStringLiteral("2"));
     connect(ok, &QPushButton::clicked, this, &CDlgAD::accept);
     connect(cancel, &QPushButton::clicked, this, &CDlgAD::reject);
     setTabOrder(edits_.back(), ok);
     setTabOrder(ok, cancel);
+    setFixedSize(layout.Apply(152, 159));
 }
 
 void CDlgAD::showEvent(QShowEvent* event) {

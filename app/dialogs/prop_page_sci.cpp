@@ -14,14 +14,14 @@
 
 CPropPageSCI::CPropPageSCI(QWidget* parent, H83048F& cpu)
     : CPropertyPage(parent, QStringLiteral("SCI")), cpu_(cpu) {
-    const DialogUnits du(font());
-    Place(new QLabel(QStringLiteral("COMポート"), this), du, 60, 14, 60, 8);
+    DialogTemplate layout{DialogUnits(font())};
+    layout.Add(new QLabel(QStringLiteral("COMポート"), this), 60, 14, 60, 8);
     for (int c = 0; c < kChannels; ++c) {
         const int y = 28 + 22 * c;
         QCheckBox* box =
-            Place(new QCheckBox(QStringLiteral("SCI%1").arg(c), this), du, 14, y + 2, 40, 10);
+            layout.Add(new QCheckBox(QStringLiteral("SCI%1").arg(c), this), 14, y + 2, 40, 10);
         box->setObjectName(QString::number(kBridgeBoxIds[c]));
-        QComboBox* port = Place(new QComboBox(this), du, 60, y, 110, 14);
+        QComboBox* port = layout.Add(new QComboBox(this), 60, y, 110, 14);
         port->setObjectName(QString::number(kPortBoxIds[c]));
         port->setEditable(true);
         port->setInsertPolicy(QComboBox::NoInsert);
@@ -30,6 +30,7 @@ CPropPageSCI::CPropPageSCI(QWidget* parent, H83048F& cpu)
         bridged_[size_t(c)] = box;
         ports_[size_t(c)] = port;
     }
+    setFixedSize(layout.Apply(kWidthUnits, kHeightUnits));
 }
 
 void CPropPageSCI::OnInitDialog() {

@@ -3,15 +3,18 @@
 #include "app/dialogs/prop_page_common.h"
 #include "app/dialogs/prop_page_sci.h"
 #include "common/dialog_layout.h"
+#include "core/h83048f.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
-CPropSheetSet::CPropSheetSet(QWidget* parent, H83048F& cpu)
+CPropSheetSet::CPropSheetSet(QWidget* parent, H83048F& cpu, std::function<void()> resetMpu)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      resetMpu_(resetMpu ? std::move(resetMpu) : [&cpu] { cpu.Reset(); }) {
     setWindowTitle(QStringLiteral("H8/3048設定"));
     setFont(DialogFont());
 
@@ -60,4 +63,5 @@ void CPropSheetSet::accept() {
     for (CPropertyPage* page : pages_)
         if (page->Created() && !page->OnOK()) return;
     QDialog::accept();
+    if (common_->BehaviourChanged()) resetMpu_();
 }

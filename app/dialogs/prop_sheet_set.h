@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class CPropPageCommon;
@@ -10,13 +11,15 @@ class H83048F;
 class QTabWidget;
 
 // The settings sheet "H8/3048設定" with its pages "一般" and "SCI", OK and Cancel. Confirming
-// checks the page on view, then applies every page that has been shown, in page order.
-// Cancel changes nothing.
+// checks the page on view, then applies every page that has been shown, in page order, and
+// resets the MPU when its behaviour changed. Cancel changes nothing.
 class CPropSheetSet : public QDialog {
     Q_OBJECT
 
   public:
-    CPropSheetSet(QWidget* parent, H83048F& cpu);
+    // `resetMpu` is the reset that puts a changed behaviour in force (the main frame's, which
+    // also resets the board); without one, the core's own reset.
+    CPropSheetSet(QWidget* parent, H83048F& cpu, std::function<void()> resetMpu = {});
 
     QTabWidget* Tabs() const { return tabs_; }
     CPropPageCommon* CommonPage() const { return common_; }
@@ -34,6 +37,7 @@ class CPropSheetSet : public QDialog {
     CPropPageCommon* common_;
     CPropPageSCI* sci_;
     std::vector<CPropertyPage*> pages_;
+    std::function<void()> resetMpu_;
     int activePage_ = 0;
     bool switching_ = false;
 };

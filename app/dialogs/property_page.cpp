@@ -5,7 +5,6 @@
 CPropertyPage::CPropertyPage(QWidget* parent, const QString& title)
     : QWidget(parent), title_(title) {
     setFont(DialogFont());
-    setFixedSize(DialogUnits(font()).Size(kWidthUnits, kHeightUnits));
 }
 
 void CPropertyPage::Activate() {

@@ -8,7 +8,7 @@ class CPropertyPage : public QWidget {
     Q_OBJECT
 
   public:
-    // Every page is this many dialog units.
+    // Every page is this many dialog units, wider only where its texts need it.
     static constexpr int kWidthUnits = 187;
     static constexpr int kHeightUnits = 108;
 

@@ -38,7 +38,8 @@ class CWndSC1602 : public QWidget, private Sc1602Listener {
 
     // One write to port 3 as the module sees it (E, RS, DB7..DB4 in bits 7..4).
     void WriteBus(int e, int rs, uint8_t data) { lcd_.WriteBus(e, rs, data); }
-    void ResetLcd() { lcd_.ResetLcd(); }
+    // The controller's reset; chip-exact follows the HD44780 data sheet until the next reset.
+    void ResetLcd(bool chipExact = false) { lcd_.ResetLcd(chipExact); }
     Sc1602Controller& Lcd() { return lcd_; }
     const Sc1602Controller& Lcd() const { return lcd_; }
 

@@ -131,13 +131,12 @@ void QfpChip(QPainter& p, QRectF body) {
     p.setBrush(QColor(70, 70, 74));
     p.setPen(Qt::NoPen);
     p.drawEllipse(QPointF(body.left() + 7, body.top() + 7), 2.5, 2.5);
+    // The marking: the family name over the part number.
     p.setPen(QColor(190, 190, 186));
-    p.setFont(SilkFont(9, true));
-    p.drawText(body.adjusted(0, -10, 0, 0), Qt::AlignCenter, "HITACHI");
     p.setFont(SilkFont(10, true));
-    p.drawText(body.adjusted(0, 8, 0, 0), Qt::AlignCenter, "H8/3048F");
+    p.drawText(body.adjusted(0, -8, 0, 0), Qt::AlignCenter, "H8/3048F");
     p.setFont(SilkFont(7));
-    p.drawText(body.adjusted(0, 28, 0, 0), Qt::AlignCenter, "HD64F3048F16");
+    p.drawText(body.adjusted(0, 18, 0, 0), Qt::AlignCenter, "HD64F3048F16");
 }
 
 // A 9-pin D-sub connector seen from above, for a serial channel.

@@ -8,6 +8,7 @@
 #include "board/ui/dipsw_control.h"
 #include "board/ui/led_control.h"
 #include "board/ui/tactsw_control.h"
+#include "board/ui/wnd_sc1602.h"
 #include "core/h83048f.h"
 
 #include <QKeyEvent>
@@ -105,6 +106,35 @@ TEST_F(BoardView, ResetWritesTheSwitchesBackWhileAButtonIsHeld) {
     Release(tact2 + QPoint(100, 0)); // let go somewhere else: still this switch's release
     EXPECT_FALSE(View().TactSwitch(1)->Pressed());
     EXPECT_EQ(Io(kP4DR) >> 5 & 1, 1);
+}
+
+// The LCD module is reset together with the MPU and takes the behaviour that the MPU latched.
+TEST_F(BoardView, ResetGivesTheLcdTheBehaviourTheMpuLatched) {
+    EXPECT_FALSE(View().Lcd()->Lcd().ChipExact());
+    LoadDemo();
+    Cpu().ChipExactRequested = true;
+    EXPECT_FALSE(View().Lcd()->Lcd().ChipExact()) << "a request waits for the next reset";
+    Command(ID_MPU_RESET).trigger();
+    EXPECT_TRUE(Cpu().ChipExact);
+    EXPECT_TRUE(View().Lcd()->Lcd().ChipExact());
+    Command(ID_MPU_RUN).trigger();
+    RunSlices(10);
+    EXPECT_EQ(LcdLine(0), "Hello, Corvane! ");
+
+    Cpu().ChipExactRequested = false;
+    Command(ID_MPU_RESET).trigger();
+    EXPECT_FALSE(View().Lcd()->Lcd().ChipExact());
+}
+
+// At start-up the board view's module powers up in the behaviour of the MPU's first reset.
+TEST(BoardViewStartUp, LcdStartsInTheBehaviourTheMpuLatched) {
+    for (bool chipExact : {false, true}) {
+        H83048F cpu(16.0);
+        cpu.ChipExactRequested = chipExact;
+        cpu.Reset();
+        CChildView view(nullptr, cpu);
+        EXPECT_EQ(view.Lcd()->Lcd().ChipExact(), chipExact);
+    }
 }
 
 TEST_F(BoardView, DipClicksOnKnobsSetP2drAndTheDemoShowsThem) {

@@ -1,5 +1,6 @@
-// The debug windows as the main frame drives them: the register snapshot after the commands,
-// the port window's rows fed by the port notifications and the switches while it is visible.
+// The debug windows as the main frame drives them: their places beside the frame, the register
+// snapshot after the commands, the port window's rows fed by the port notifications and the
+// switches while it is visible.
 
 #include "app_fixture.h"
 
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -52,6 +55,47 @@ TEST_F(DebugWindows, CreatedHiddenBesideTheFrameWithTheRegistersLoaded) {
         near(ports->pos(), frame + QPoint(611 + 5, registers->frameGeometry().height() + 5)));
     EXPECT_TRUE(near(Frame().Memory()->Window()->pos(), frame + QPoint(0, 413 + 5)));
 }
+
+// The window manager places the frame after it has been created; a debug window goes beside
+// the frame where it stands when the window is first shown, keeps off the frame whatever its
+// real size (here with the toolbar docked at the side, wider than the size it asked for), and
+// stays where the user moves it.
+class DebugWindowPlaces : public DebugWindows, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DebugWindowPlaces, BesideTheFrameAtFirstShowThenWhereTheUserPutsThem) {
+    if (GetParam()) Frame().addToolBar(Qt::LeftToolBarArea, Frame().ToolBar());
+    Frame().move(140, 90);
+    QApplication::processEvents();
+    const QRect frame = Frame().frameGeometry();
+    ASSERT_EQ(frame.width() > 611, GetParam());
+
+    QWidget* memory = Frame().Memory()->Window();
+    for (int command : {ID_VIEW_PORT, ID_VIEW_REGISTER, ID_VIEW_MEMORY})
+        Command(command).trigger();
+    for (QWidget* window :
+         {static_cast<QWidget*>(registers), static_cast<QWidget*>(ports), memory}) {
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->frameGeometry().intersects(frame))
+            << window->windowTitle().toStdString();
+    }
+    // The distances of the requested size, or more beside a larger frame.
+    const int right = frame.x() + std::max(611, frame.width()) + 5;
+    EXPECT_EQ(registers->pos(), QPoint(right, frame.y()));
+    EXPECT_EQ(ports->pos(), QPoint(right, frame.y() + registers->frameGeometry().height() + 5));
+    EXPECT_EQ(memory->pos(), QPoint(frame.x(), frame.y() + std::max(413, frame.height()) + 5));
+
+    // Moved by the user, hidden and shown again (also after the frame moved): still there.
+    registers->move(30, 20);
+    Frame().move(200, 120);
+    Command(ID_VIEW_REGISTER).trigger();
+    ASSERT_FALSE(registers->isVisible());
+    Command(ID_VIEW_REGISTER).trigger();
+    ASSERT_TRUE(registers->isVisible());
+    EXPECT_EQ(registers->pos(), QPoint(30, 20));
+    EXPECT_EQ(ports->pos(), QPoint(right, frame.y() + registers->frameGeometry().height() + 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolbarOnTopOrAtTheSide, DebugWindowPlaces, ::testing::Bool());
 
 TEST_F(DebugWindows, RegisterSnapshotFollowsStopStepAndResetButNotTheRunningMpu) {
     LoadDemo();

@@ -100,4 +100,12 @@ TEST(CorvaneRunBoard, DemoGreetsCountsAndShowsTheDipSwitch) {
     EXPECT_NE(out.find("lcd2: |T000"), std::string::npos) << out;
 }
 
+// --chip-exact reaches the board's LCD: its lines hold 40 positions.
+TEST(CorvaneRunBoard, ChipExactSwitchesTheLcdToTheDataSheetsGeometry) {
+    EXPECT_EQ(RunCorvane({"--chip-exact", "--lcd", "--ms", "100", Firmware("lcd_lines40")}),
+              "lcd1: |d0123456789ABCDE|\nlcd2: | !              |\n");
+    EXPECT_EQ(RunCorvane({"--lcd", "--ms", "100", Firmware("lcd_lines40")}),
+              "lcd1: | 0123456789ABCDE|\nlcd2: |                |\n");
+}
+
 } // namespace

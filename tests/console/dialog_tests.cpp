@@ -1,4 +1,5 @@
 // The console dialog driven offscreen: a pseudo-terminal peer reads what each control sends.
+#include "common/dialog_layout.h"
 #include "common/profile_ini.h"
 #include "console/data_exchange.h"
 #include "console/lumbrel_dlg.h"
@@ -149,11 +150,16 @@ TEST_F(DialogTest, LayoutTextsAndInitialState) {
     for (const char* text : {"接続ポート", "Founction Set", "Cousor/Display Shift", "0～FF",
                              "※変更可ですが、一度8bitに変えたらもう動きません"})
         EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
-    // Dialog units: the connect button sits right of the port selector, 50 units wide.
+    // Dialog units of the dialog's font: the connect button sits right of the port selector,
+    // 50 units wide; the dialog is 292 units high and at least 215 wide (wider where the
+    // font's texts need it).
+    const DialogUnits du(d.font());
     auto* connectButton = Control<QPushButton>(d, CLumbrelDlg::IdConnect);
     auto* selector = Control<QComboBox>(d, CLumbrelDlg::IdPort);
     EXPECT_GT(connectButton->x(), selector->x() + selector->width() - 2);
-    EXPECT_NEAR(double(connectButton->width()) / d.width(), 50.0 / 215, 0.01);
+    EXPECT_EQ(connectButton->width(), du.X(50));
+    EXPECT_EQ(d.height(), du.Y(292));
+    EXPECT_GE(d.width(), du.X(215));
 }
 
 TEST_F(DialogTest, StoredPortIsShownAndNoMessageAppears) {

@@ -53,6 +53,7 @@ TEST_F(SettingsSheet, OpensOnTheCommonPageWithTheCoresFreshValues) {
     EXPECT_FALSE(Common().MaximumSpeedBox()->isChecked());
     EXPECT_EQ(Common().ModeList()->currentText(), QStringLiteral("モード7"));
     EXPECT_EQ(Common().ModeList()->count(), 7);
+    EXPECT_FALSE(Common().ChipExactBox()->isChecked());
     EXPECT_TRUE(Common().Created());
     EXPECT_FALSE(Sci().Created());
 }
@@ -145,6 +146,65 @@ TEST_F(SettingsSheet, NewModeTakesEffectAtTheNextReset) {
     EXPECT_EQ(static_cast<CWndMemoryFrame*>(memory->Window())->AddressSpaceSize(), 0x100000u);
 }
 
+// The behaviour check box: below the page's other controls, inside the page, with help that
+// says when a change takes effect.
+TEST_F(SettingsSheet, ChipExactBoxSitsBelowTheOtherControls) {
+    Open();
+    QCheckBox* box = Common().ChipExactBox();
+    EXPECT_EQ(box->text(), QStringLiteral("実チップ準拠の動作"));
+    EXPECT_EQ(box->objectName(), QStringLiteral("1003"));
+    EXPECT_TRUE(Common().rect().contains(box->geometry()));
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    for (QWidget* control : Common().findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == box) continue;
+        EXPECT_FALSE(control->geometry().intersects(box->geometry()))
+            << control->objectName().toStdString();
+        EXPECT_LT(control->geometry().bottom(), box->geometry().top());
+    }
+    EXPECT_TRUE(box->whatsThis().contains(QStringLiteral("次のリセットで有効")));
+    EXPECT_TRUE(box->whatsThis().contains(QStringLiteral("OKを押すと、MPUをリセット")));
+}
+
+// The box shows the behaviour asked of the core; OK with a changed one stores it and resets
+// the MPU into it, OK with the same one neither resets nor stores.
+TEST_F(SettingsSheet, ChangedBehaviourIsStoredAndResetsTheMpuIntoIt) {
+    struct Case {
+        bool before, after;
+        bool reset;
+    };
+    const Case cases[] = {
+        {false, true, true}, {true, false, true}, {false, false, false}, {true, true, false}};
+    for (const Case& c : cases) {
+        cpu.ChipExactRequested = c.before;
+        cpu.Reset();
+        Store(QStringLiteral("CHIP_EXACT"), c.before ? 1 : 0);
+        cpu.PC = 0x1234;
+        int resets = 0;
+        sheet = std::make_unique<CPropSheetSet>(nullptr, cpu, [&] {
+            ++resets;
+            cpu.Reset();
+        });
+        sheet->show();
+        EXPECT_EQ(Common().ChipExactBox()->isChecked(), c.before);
+        Common().ChipExactBox()->setChecked(c.after);
+        EXPECT_TRUE(Confirm().isEmpty());
+        EXPECT_EQ(resets, c.reset ? 1 : 0) << c.before << c.after;
+        EXPECT_EQ(cpu.ChipExact, c.after);
+        EXPECT_EQ(cpu.ChipExactRequested, c.after);
+        EXPECT_EQ(cpu.PC == 0x1234, !c.reset);
+        EXPECT_EQ(Stored(QStringLiteral("CHIP_EXACT")).toInt(), c.after ? 1 : 0);
+    }
+}
+
+// Without a reset of its own the sheet resets the core; nothing else is stored.
+TEST_F(SettingsSheet, ChangedBehaviourWithTheCoresOwnReset) {
+    Open();
+    Common().ChipExactBox()->click();
+    EXPECT_TRUE(Confirm().isEmpty());
+    EXPECT_TRUE(cpu.ChipExact);
+    EXPECT_EQ(StoredAll(), (QVariantMap{{"CHIP_EXACT", 1}}));
+}
+
 TEST_F(SettingsSheet, CancelChangesNothing) {
     Bridge(0, "pty", true);
     Store(QStringLiteral("SCI0_COM"), QStringLiteral("stored"));
@@ -156,11 +216,14 @@ TEST_F(SettingsSheet, CancelChangesNothing) {
     Common().ClockEdit()->setText(QStringLiteral("0.5")); // not even checked
     Common().MaximumSpeedBox()->setChecked(true);
     Common().ModeList()->setCurrentIndex(0);
+    Common().ChipExactBox()->setChecked(true);
     sheet->reject();
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(cpu.GetClock(), 16.0);
     EXPECT_FALSE(cpu.MaximumSpeed);
     EXPECT_EQ(cpu.McuMode, 7);
+    EXPECT_FALSE(cpu.ChipExactRequested);
+    EXPECT_FALSE(cpu.ChipExact);
 
     Open();
     ShowSciPage();

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,7 +128,38 @@ TEST(CorvaneRun, UnloadableRomIsReportedWithExitCode2) {
     ProcessResult r = RunCorvaneRun({"--regs", path});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("cannot load ROM file " + path), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "corvane-run: cannot load ROM file " + path + ": no such file\n");
+}
+
+// Damaged records load as ever and the program runs; one warning per kind names the first line.
+TEST(CorvaneRun, DamagedRecordsAreWarnedOfOncePerKind) {
+    std::ifstream firmware(TEST_SLEEP_MARKER_MOT);
+    std::stringstream text;
+    text << firmware.rdbuf();
+    const std::string sound = text.str();
+    const size_t lines = size_t(std::count(sound.begin(), sound.end(), '\n'));
+    const std::string path = testing::TempDir() + "corvane_run_damaged.mot";
+    std::ofstream(path) << sound << "S2050FF000AB00\n"         // bad checksum
+                        << "S2130FF000AABB\n"                  // ends early
+                        << "S309FFFFFFF0AABBCCDDFB\n"          // beyond H'FFFFFF
+                        << "S2050FF000AB00\nS2050FF000AB00\n"; // two more bad checksums
+
+    ProcessResult r = RunCorvaneRun({"--until-sleep", "--dump", "FEF10:4", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "0FEF10: 12 34 56 78\n");
+    const auto at = [&](size_t line) { return path + ":" + std::to_string(lines + line) + ": "; };
+    EXPECT_EQ(r.err, "corvane-run: warning: " + at(1) +
+                         "bad checksum (3 records in all); loaded "
+                         "as read\n"
+                         "corvane-run: warning: " +
+                         at(2) +
+                         "short record (1 record in all); only "
+                         "complete data bytes loaded\n"
+                         "corvane-run: warning: " +
+                         at(3) +
+                         "bytes beyond address H'FFFFFF (1 record "
+                         "in all); those bytes dropped\n");
+    std::remove(path.c_str());
 }
 
 } // namespace

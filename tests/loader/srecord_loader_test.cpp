@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -30,6 +32,14 @@ class LoaderTest : public ::testing::Test {
     }
     bool Load(const std::string& text) {
         return LoadRomFile(Write("rom.mot", text).c_str(), image.get());
+    }
+    // Loads `path` and returns the report; the result must agree with the plain load's.
+    RomLoadReport Report(const std::string& path) {
+        RomLoadReport report;
+        const bool loaded = LoadRomFile(path.c_str(), image.get(), report);
+        EXPECT_EQ(loaded, report.refusal == RomLoadReport::Refusal::None) << path;
+        EXPECT_EQ(loaded, LoadRomFile(path.c_str(), image.get())) << path;
+        return report;
     }
     std::vector<uint8_t> Bytes(uint32_t address, size_t n) const {
         return {image.get() + address, image.get() + address + n};
@@ -148,6 +158,85 @@ TEST_F(LoaderTest, NonHexDigitsEndAField) {
     ASSERT_TRUE(Load("S10510001GZZ00\n"));
     EXPECT_EQ(image[0x1000], 0x01);
     EXPECT_EQ(image[0x1001], 0x00);
+}
+
+// Why a file is refused, in the words the programs print.
+TEST_F(LoaderTest, ReportSaysWhyAFileIsRefused) {
+    using Refusal = RomLoadReport::Refusal;
+    const std::string folder = (dir / "roms.mot").string();
+    std::filesystem::create_directories(folder);
+    const struct Case {
+        std::string path;
+        Refusal refusal;
+        std::string text;
+    } cases[] = {
+        {(dir / "missing.mot").string(), Refusal::NoSuchFile, "missing.mot: no such file"},
+        {(dir / "missing" / "rom.mot").string(), Refusal::NoSuchFile,
+         "missing/rom.mot: no such file"},
+        {folder, Refusal::Folder, "roms.mot: a folder, not a file"},
+        {Write("empty.mot", ""), Refusal::Empty, "empty.mot: empty file"},
+        {Write("hex.mot", ":10010000214601360121470136007EFE09D2190140\n"), Refusal::NotSRecord,
+         "hex.mot:1: not an S-record (the first line must begin with \"S\")"},
+        {Write("blank.mot", "\nS1051002EF01F8\n"), Refusal::NotSRecord,
+         "blank.mot:1: not an S-record (the first line must begin with \"S\")"},
+        // Opens, but reading its first bytes fails (nothing is mapped at address 0).
+        {"/proc/self/mem", Refusal::NotReadable, "mem: not readable (Input/output error)"},
+    };
+    for (const Case& c : cases) {
+        const RomLoadReport report = Report(c.path);
+        EXPECT_EQ(report.refusal, c.refusal) << c.path;
+        const std::string text = RomRefusalText(c.path, report);
+        EXPECT_TRUE(text.ends_with(c.text)) << text;
+        EXPECT_TRUE(text.starts_with(c.path)) << text;
+    }
+    EXPECT_EQ(NonZero(), 0u) << "a refused file stores nothing";
+}
+
+TEST_F(LoaderTest, ReportSaysAFileWithoutReadPermissionIsNotReadable) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string path = Write("locked.mot", kS1Sixteen);
+    ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    const RomLoadReport report = Report(path);
+    EXPECT_EQ(report.refusal, RomLoadReport::Refusal::NotReadable);
+    EXPECT_EQ(RomRefusalText(path, report), path + ": not readable (Permission denied)");
+}
+
+// Damaged records load as they always did; the report counts each kind and names the line of
+// the first one.
+TEST_F(LoaderTest, ReportCountsDamagedRecordsByKind) {
+    const std::string path = Write("damaged.mot", "S00600004844521B\n"
+                                                  "S1051000ABCD00\n"       // bad checksum
+                                                  "S1051002EF01F8\n"       // sound
+                                                  "S1130100AABBCCD\n"      // line ends early
+                                                  "S1020000\n"             // count too small
+                                                  "S208FFFFFE1122334451\n" // runs past H'FFFFFF
+                                                  "\n"
+                                                  "S105100400000A\n" // bad checksum
+                                                  "S9030000FC\n");
+    const RomLoadReport report = Report(path);
+    EXPECT_EQ(Bytes(0x1000, 4), (std::vector<uint8_t>{0xAB, 0xCD, 0xEF, 0x01}));
+    EXPECT_EQ(Bytes(0x100, 4), (std::vector<uint8_t>{0xAA, 0xBB, 0xCC, 0x00}));
+    EXPECT_EQ(Bytes(0xFFFFFE, 2), (std::vector<uint8_t>{0x11, 0x22}));
+
+    EXPECT_EQ(report.badChecksum.firstLine, 2u);
+    EXPECT_EQ(report.badChecksum.records, 2u);
+    EXPECT_EQ(report.shortRecord.firstLine, 4u);
+    EXPECT_EQ(report.shortRecord.records, 2u);
+    EXPECT_EQ(report.beyondImage.firstLine, 6u);
+    EXPECT_EQ(report.beyondImage.records, 1u);
+    EXPECT_EQ(RomWarningTexts("damaged.mot", report),
+              (std::vector<std::string>{
+                  "damaged.mot:2: bad checksum (2 records in all); loaded as read",
+                  "damaged.mot:4: short record (2 records in all); only complete data bytes loaded",
+                  "damaged.mot:6: bytes beyond address H'FFFFFF (1 record in all); those bytes "
+                  "dropped"}));
+}
+
+TEST_F(LoaderTest, ReportOfASoundFileIsClean) {
+    const RomLoadReport report = Report(Write(
+        "sound.mot", "S00600004844521B\r\nS1030000FC\r\nS1130000" SIXTEEN "F4\r\nS9030000FC\r\n"));
+    EXPECT_EQ(RomRefusalText("sound.mot", report), "");
+    EXPECT_EQ(RomWarningTexts("sound.mot", report), std::vector<std::string>{});
 }
 
 } // namespace

@@ -81,6 +81,37 @@ TEST_P(EchoFirmware, EchoesSixtyFourKibibytesInOrder) {
 INSTANTIATE_TEST_SUITE_P(ReceiveModes, EchoFirmware,
                          ::testing::Values("sci_echo", "sci_echo_polled"));
 
+// With the chip's behaviour each byte takes its frame time both ways (4 KiB at 19200 bit/s are
+// two seconds of emulated time); the echo still comes back complete and in order.
+TEST_F(SciFirmware, ChipLineEchoesAtTheLineRateInOrder) {
+    cpu->ChipExactRequested = true;
+    Load("sci_echo");
+    ASSERT_TRUE(cpu->ChipExact);
+    ASSERT_TRUE(ConfigureSerialBridge(*cpu, Settings(1, "pty")));
+    PtyPeer peer = PtyPeer::OpenPath(cpu->Bridge.PortPath(1));
+    ASSERT_TRUE(peer.IsOpen());
+    Run(5);
+    std::vector<uint8_t> data(4096);
+    std::mt19937 random(7);
+    for (uint8_t& b : data)
+        b = uint8_t(random());
+    std::atomic<bool> done{false};
+    std::vector<uint8_t> echoed;
+    std::thread reader([&] {
+        echoed = peer.ReadCount(data.size());
+        done = true;
+    });
+    ASSERT_TRUE(peer.WriteAll(data));
+    uint64_t startStates = cpu->StateCount;
+    while (!done)
+        Run(1);
+    reader.join();
+    EXPECT_TRUE(echoed == data);
+    EXPECT_EQ(cpu->IoByte(SciSsr(1)) & 0x20, 0) << "overrun";
+    // 4096 frames of 8320 states at the least.
+    EXPECT_GE(cpu->StateCount - startStates, 4096ull * 8320);
+}
+
 TEST_F(SciFirmware, SendsItsTextAtStartOnBothChannels) {
     Load("sci_hello");
     PtyPair line0 = MakePtyPair(), line1 = MakePtyPair();
@@ -97,6 +128,75 @@ TEST_F(SciFirmware, SendsItsTextAtStartOnBothChannels) {
     EXPECT_EQ(reports[1].config, (HostPortConfig{9600, 8, 0, 0}));
     EXPECT_EQ(reports[2].channel, 1);
     EXPECT_EQ(reports[3].config, (HostPortConfig{19200, 8, 0, 0}));
+}
+
+// Every frame format SMR offers, entered from 8N1 at 19200 bit/s and written a second time, at
+// that rate and at another: a pseudo-terminal takes each one without closing or moving, the
+// report names the format the firmware set, and bytes pass both ways in order.
+TEST_F(SciFirmware, EveryFrameFormatKeepsThePseudoTerminalPeerConnected) {
+    Load("sci_format");
+    ASSERT_TRUE(ConfigureSerialBridge(*cpu, Settings(1, "pty")));
+    const std::string path = cpu->Bridge.PortPath(1);
+    PtyPeer peer = PtyPeer::OpenPath(path);
+    ASSERT_TRUE(peer.IsOpen()) << path;
+    Run(5);
+
+    // Whatever the peer receives while the MPU runs, until `count` bytes have come.
+    auto receive = [&](std::vector<uint8_t>& got, size_t count) {
+        for (int slice = 0; slice < 200 && got.size() < count; ++slice) {
+            Run(1);
+            std::vector<uint8_t> more = peer.ReadAvailable(1);
+            got.insert(got.end(), more.begin(), more.end());
+        }
+    };
+    // Sends the command for SMR and BRR; the firmware answers with both values in the new
+    // format, then echoes what the peer sends next (7-bit bytes, as a 7-bit line carries).
+    // True when all came back in order, on the same path, with `line` reported.
+    auto change = [&](uint8_t smr, uint8_t brr, const HostPortConfig& line) {
+        SCOPED_TRACE(testing::Message()
+                     << "SMR H'" << std::hex << int(smr) << std::dec << " BRR " << int(brr));
+        const std::vector<uint8_t> echo = {'0', uint8_t('a' + smr % 26), 0x7F, 'z'};
+        reports.clear();
+        EXPECT_TRUE(peer.WriteAll({smr, brr, uint8_t(echo.size())}));
+        std::vector<uint8_t> got;
+        receive(got, 2);
+        EXPECT_TRUE(peer.WriteAll(echo));
+        receive(got, 2 + echo.size());
+        std::vector<uint8_t> expected = {smr, brr};
+        expected.insert(expected.end(), echo.begin(), echo.end());
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(cpu->Bridge.PortPath(1), path);
+        EXPECT_EQ(cpu->Bridge.Config(1), line);
+        EXPECT_TRUE(!reports.empty() && reports.back().config == line);
+        EXPECT_TRUE(!reports.empty() && reports.back().name == path);
+        return !HasFailure();
+    };
+
+    struct Format {
+        uint8_t smr, dataBits, parity, stopBits;
+    };
+    const Format kFormats[] = {
+        {0x00, 8, ParityNone, StopBitsOne}, {0x08, 8, ParityNone, StopBitsTwo},
+        {0x20, 8, ParityEven, StopBitsOne}, {0x28, 8, ParityEven, StopBitsTwo},
+        {0x30, 8, ParityOdd, StopBitsOne},  {0x38, 8, ParityOdd, StopBitsTwo},
+        {0x40, 7, ParityNone, StopBitsOne}, {0x48, 7, ParityNone, StopBitsTwo},
+        {0x60, 7, ParityEven, StopBitsOne}, {0x68, 7, ParityEven, StopBitsTwo},
+        {0x70, 7, ParityOdd, StopBitsOne},  {0x78, 7, ParityOdd, StopBitsTwo},
+    };
+    struct Rate {
+        uint8_t brr;
+        uint32_t bitRate;
+    };
+    const Rate kSameRate{25, 19200}, kOtherRate{51, 9600};
+    const HostPortConfig k8N1{19200, 8, ParityNone, StopBitsOne};
+    for (const Rate& rate : {kSameRate, kOtherRate}) {
+        for (const Format& f : kFormats) {
+            const HostPortConfig line{rate.bitRate, f.dataBits, f.parity, f.stopBits};
+            ASSERT_TRUE(change(0x00, kSameRate.brr, k8N1));
+            ASSERT_TRUE(change(f.smr, rate.brr, line));
+            ASSERT_TRUE(change(f.smr, rate.brr, line)); // the same format written again
+        }
+    }
 }
 
 } // namespace

@@ -124,6 +124,74 @@ TEST(SerialDeviceOpen, AppliesTheFormatToTheTerminal) {
     }
 }
 
+// Every frame format SMR can ask for.
+const SerialFormat kFrameFormats[] = {
+    {19200, 8, ParityNone, StopBitsOne}, {19200, 8, ParityNone, StopBitsTwo},
+    {19200, 8, ParityEven, StopBitsOne}, {19200, 8, ParityEven, StopBitsTwo},
+    {19200, 8, ParityOdd, StopBitsOne},  {19200, 8, ParityOdd, StopBitsTwo},
+    {19200, 7, ParityNone, StopBitsOne}, {19200, 7, ParityNone, StopBitsTwo},
+    {19200, 7, ParityEven, StopBitsOne}, {19200, 7, ParityEven, StopBitsTwo},
+    {19200, 7, ParityOdd, StopBitsOne},  {19200, 7, ParityOdd, StopBitsTwo},
+};
+
+// A pseudo-terminal keeps 8 data bits without parity, and the C library reports EINVAL when
+// asking for 7 bits or parity changes nothing else, as at an unchanged rate. Either side of it,
+// the one the device creates and a slave opened by its path, takes every format, each written
+// twice, without a warning and without losing the line.
+TEST(SerialDevicePseudoTerminal, TakesEveryFrameFormatAtAnUnchangedRate) {
+    PtyPair pair = MakePtyPair();
+    for (const std::string& name : {std::string("pty"), pair.device}) {
+        SerialDevice device;
+        ASSERT_TRUE(device.Open(name, {19200, 8, ParityNone, StopBitsOne})) << name;
+        const std::string path = device.Path();
+        PtyPeer peer = name == "pty" ? PtyPeer::OpenPath(path) : std::move(pair.cable);
+        testing::internal::CaptureStderr();
+        for (const SerialFormat& f : kFrameFormats)
+            for (int twice = 0; twice < 2; ++twice)
+                EXPECT_TRUE(device.Configure(f)) << name << " " << int(f.dataBits) << "-"
+                                                 << int(f.parity) << "-" << int(f.stopBits);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+        EXPECT_EQ(device.Path(), path);
+        ASSERT_TRUE(peer.WriteAll(Bytes("in")));
+        EXPECT_EQ(ReadFromDevice(device, 2), Bytes("in")) << name;
+        ASSERT_TRUE(device.Write(Bytes("out").data(), 3, 3000));
+        EXPECT_EQ(peer.ReadCount(3), Bytes("out")) << name;
+    }
+}
+
+// What a driver did not take shows only in the attributes it leaves: read back from a real
+// pseudo-terminal, which drops 7 data bits and parity but keeps the stop bits.
+TEST(SerialFrameFormat, NamesThePartsADriverKeptAtItsOwnSetting) {
+    struct Case {
+        SerialFormat format;
+        uint8_t refused;
+        const char* asked;
+        const char* kept;
+    } cases[] = {
+        {{9600, 7, ParityEven, StopBitsTwo},
+         FormatDataBits | FormatParity,
+         "7 data bits, even parity",
+         "8 data bits, no parity"},
+        {{9600, 8, ParityOdd, StopBitsOne}, FormatParity, "odd parity", "no parity"},
+        {{9600, 7, ParityNone, StopBitsOne}, FormatDataBits, "7 data bits", "8 data bits"},
+        {{9600, 8, ParityNone, StopBitsTwo}, 0, "", ""},
+    };
+    PtyPair pair = MakePtyPair();
+    for (const Case& c : cases) {
+        termios t{};
+        ASSERT_EQ(tcgetattr(pair.cable.Fd(), &t), 0);
+        SetRawFrameFormat(t, c.format);
+        tcsetattr(pair.cable.Fd(), TCSANOW, &t); // EINVAL when only the refused parts changed
+        termios held{};
+        ASSERT_EQ(tcgetattr(pair.cable.Fd(), &held), 0);
+        EXPECT_EQ(RefusedFormatParts(held, c.format), c.refused) << c.asked;
+        EXPECT_EQ(FormatPartsText(c.format, c.refused), c.asked);
+        EXPECT_EQ(FormatPartsText(FrameFormatOf(held), c.refused), c.kept);
+    }
+    EXPECT_EQ(FormatPartsText({9600, 5, ParityNone, StopBitsOne}, FormatDataBits | FormatStopBits),
+              "5 data bits, 1 stop bit");
+}
+
 TEST(SerialDeviceData, BytesTravelBothWaysUnchanged) {
     PtyPair pair = MakePtyPair();
     SerialDevice device;

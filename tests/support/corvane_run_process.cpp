@@ -4,13 +4,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 extern char** environ;
 
@@ -40,9 +43,19 @@ bool ParseCorvaneRunArgs(std::vector<std::string> args, RunOptions& options, std
     return ParseRunOptions(int(args.size()), argv.data(), options, error);
 }
 
-ProcessResult RunCorvaneRun(std::vector<std::string> args) {
-    std::vector<char*> argv = Argv(CORVANE_RUN, args);
-    const std::string base = testing::TempDir() + "corvane_run_" + std::to_string(getpid());
+ProcessResult RunProgram(const std::string& program, std::vector<std::string> args,
+                         bool withoutDisplay) {
+    std::vector<char*> argv = Argv(program.c_str(), args);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry = *e;
+        const bool display = entry.starts_with("DISPLAY=") ||
+                             entry.starts_with("WAYLAND_DISPLAY=") ||
+                             entry.starts_with("QT_QPA_PLATFORM=");
+        if (!(withoutDisplay && display)) env.push_back(*e);
+    }
+    env.push_back(nullptr);
+    const std::string base = testing::TempDir() + "program_" + std::to_string(getpid());
     const std::string outPath = base + ".out", errPath = base + ".err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -52,20 +65,33 @@ ProcessResult RunCorvaneRun(std::vector<std::string> args) {
                                      0600);
     ProcessResult result;
     pid_t pid;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         ADD_FAILURE() << "cannot start " << argv[0];
         return result;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << argv[0] << " did not end within 60 s";
+            break;
+        }
+        usleep(5000);
+    }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return result;
+}
+
+ProcessResult RunCorvaneRun(std::vector<std::string> args) {
+    return RunProgram(CORVANE_RUN, std::move(args));
 }
 
 CorvaneRunChild::CorvaneRunChild(std::vector<std::string> args) {

@@ -14,8 +14,14 @@ struct ProcessResult {
     std::string out, err;
 };
 
-// Runs corvane-run with `args` to its end, its output and error output captured apart.
-// Whoever calls it also depends on the corvane-run target.
+// Runs `program` with `args` to its end, its output and error output captured apart; a program
+// that has not ended after 60 s is killed and counts as a failure. `withoutDisplay` takes
+// DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM out of its environment, so that a Qt program
+// that opens any window fails at once.
+ProcessResult RunProgram(const std::string& program, std::vector<std::string> args,
+                         bool withoutDisplay = false);
+
+// Runs corvane-run likewise. Whoever calls it also depends on the corvane-run target.
 ProcessResult RunCorvaneRun(std::vector<std::string> args);
 
 // corvane-run as a child process whose standard error is read line by line while it runs; its

@@ -1,13 +1,14 @@
 // corvane-bench: runs a CPU-bound firmware in the emulated H8/3048F at maximum speed for about
 // three seconds of host time and reports the speed relative to a real 16 MHz chip.
 //
-//   corvane-bench [--seconds S] [--break ADDR]... [ROM]
+//   corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [ROM]
 //
-// ROM defaults to the built firmware/bench.
-//
-// With breakpoints (hexadecimal addresses) the MPU runs the run loop's watched form; a slice
-// that stops at one is followed by the next, which runs on past it, and the stops are counted.
+// ROM defaults to the built firmware/bench. --chip-exact measures the chip's own behaviour
+// (exact timer events, level interrupts) instead of the simplified model. With breakpoints
+// (hexadecimal addresses) the MPU runs the run loop's watched form; a slice that stops at one is
+// followed by the next, which runs on past it, and the stops are counted.
 
+#include "common/command_line.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
 
@@ -23,18 +24,30 @@ namespace {
 
 constexpr double kClockMHz = 16.0;
 
+constexpr char kUsage[] =
+    "usage: corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [ROM]\n"
+    "  --seconds S         run for S seconds of host time, up to 600 (default 3)\n"
+    "  --chip-exact        run the chip's own behaviour instead of the standard model\n"
+    "  --break ADDR        a breakpoint at hexadecimal ADDR; the run goes on past each stop\n"
+    "  ROM                 a CPU-bound firmware (default: the built firmware/bench)\n"
+    "  --help              print this help and exit\n"
+    "  --version           print the version and exit\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: corvane-bench [--seconds S] [--break ADDR]... [ROM]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerHelpOrVersion(argc, argv, "corvane-bench", kUsage))
+        return *status;
     double seconds = 3.0;
     std::string rom = BENCH_MOT;
     bool haveRom = false;
     std::vector<uint32_t> breakpoints;
+    bool chipExact = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -45,6 +58,8 @@ int main(int argc, char** argv) {
             unsigned long address = std::strtoul(argv[++i], &end, 16);
             if (*end != '\0' || end == argv[i] || address > 0xFFFFFF) return Usage();
             breakpoints.push_back(uint32_t(address));
+        } else if (std::strcmp(argv[i], "--chip-exact") == 0) {
+            chipExact = true;
         } else if (argv[i][0] != '-' && !haveRom) {
             rom = argv[i];
             haveRom = true;
@@ -54,12 +69,15 @@ int main(int argc, char** argv) {
     }
 
     auto mpu = std::make_unique<H83048F>(kClockMHz);
-    if (!LoadRomFile(rom.c_str(), mpu->GetMemoryImage())) {
-        std::fprintf(stderr, "corvane-bench: cannot load ROM file %s\n", rom.c_str());
+    RomLoadReport report;
+    if (!LoadRomFile(rom.c_str(), mpu->GetMemoryImage(), report)) {
+        std::fprintf(stderr, "corvane-bench: cannot load ROM file %s\n",
+                     RomRefusalText(rom, report).c_str());
         return 2;
     }
     mpu->McuMode = 7;
     mpu->MaximumSpeed = true;
+    mpu->ChipExactRequested = chipExact;
     mpu->Reset();
     for (uint32_t address : breakpoints)
         mpu->Debug.breakpoints.Add(address);
@@ -89,6 +107,7 @@ int main(int argc, char** argv) {
     std::printf("corvane-bench: %llu slices, %.3f s emulated in %.3f s, %.2f states/instruction\n",
                 static_cast<unsigned long long>(slices), emulatedSeconds, elapsed,
                 states / instructions);
+    std::printf("corvane-bench: %s behaviour\n", chipExact ? "chip-exact" : "standard");
     if (!breakpoints.empty())
         std::printf("corvane-bench: %zu breakpoints, %llu stops\n", breakpoints.size(),
                     static_cast<unsigned long long>(breaks));

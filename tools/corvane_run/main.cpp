@@ -2,6 +2,7 @@
 // speed (or paced against the wall clock) and prints what was asked for (registers, memory).
 
 #include "board/board_devices.h"
+#include "common/command_line.h"
 #include "common/serial_device.h"
 #include "core/h83048f.h"
 #include "debugger/code_location.h"
@@ -115,6 +116,8 @@ bool SetBreakpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& s
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto status = AnswerHelpOrVersion(argc, argv, "corvane-run", RunUsage().c_str()))
+        return *status;
     RunOptions options;
     std::string error;
     if (!ParseRunOptions(argc, argv, options, error)) {
@@ -123,21 +126,26 @@ int main(int argc, char** argv) {
     }
 
     auto mpu = std::make_unique<H83048F>(options.clockMHz);
-    if (!LoadRomFile(options.rom.c_str(), mpu->GetMemoryImage())) {
-        std::fprintf(stderr,
-                     "corvane-run: cannot load ROM file %s (missing, unreadable or not "
-                     "an S-record file)\n",
-                     options.rom.c_str());
+    RomLoadReport report;
+    if (!LoadRomFile(options.rom.c_str(), mpu->GetMemoryImage(), report)) {
+        std::fprintf(stderr, "corvane-run: cannot load ROM file %s\n",
+                     RomRefusalText(options.rom, report).c_str());
         return 2;
     }
+    for (const std::string& warning : RomWarningTexts(options.rom, report))
+        std::fprintf(stderr, "corvane-run: warning: %s\n", warning.c_str());
     mpu->McuMode = options.mode;
     mpu->MaximumSpeed = !options.realtime;
+    mpu->ChipExactRequested = options.chipExact;
     // The board as Corvane starts it: the LCD and LEDs on their ports, then the MPU's reset,
     // then the switches released and the DIP switch all OFF.
     BoardDevices board(*mpu);
     BridgeSerialChannels(*mpu, options);
     mpu->Reset();
     board.StartUp();
+    // The reset zeroed the analog inputs; the voltages asked for go on now.
+    for (const AnalogInput& input : options.analogInputs)
+        mpu->AnalogVoltages[input.channel] = input.volts;
 
     RomSymbols symbols;
     if (!options.breaks.empty() || options.trace) symbols = ReadRomSymbols(options.rom);

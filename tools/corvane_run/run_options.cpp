@@ -139,6 +139,31 @@ bool ParseTrace(const char* text, RunOptions& o) {
     return true;
 }
 
+// CH=VOLTS: analog input 0 to 7, a plain decimal voltage from 0.0 to 5.0.
+bool ParseAnalog(const char* text, RunOptions& o) {
+    if (text[0] < '0' || text[0] > '7' || text[1] != '=') return false;
+    const char* volts = text + 2;
+    bool digit = false, point = false;
+    for (const char* p = volts; *p; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digit = true;
+        else if (*p == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (!digit) return false;
+    double v = std::strtod(volts, nullptr);
+    if (!(v >= 0.0 && v <= 5.0)) return false;
+    o.analogInputs.push_back({text[0] - '0', v});
+    return true;
+}
+
+bool SetChipExact(const char*, RunOptions& o) {
+    o.chipExact = true;
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -173,6 +198,9 @@ const OptionSpec kOptions[] = {
      "print the first N instructions executed, each followed by the registers it changed "
      "(\"  er0=0000ABCD  ccr=84\"); \"-- exception: ADDR\" marks an interrupt or trap",
      ParseTrace},
+    {"--analog", "CH=VOLTS", "put VOLTS (0.0 to 5.0) on analog input CH (0 to 7) (repeatable)",
+     ParseAnalog},
+    {"--chip-exact", nullptr, "behave as the H8/3048F and HD44780 manuals say", SetChipExact},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -212,7 +240,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
                 value = argv[++i];
             }
             if (!option->apply(value, options)) {
-                error = "bad value for " + name + ": " + value;
+                error = "bad value for " + name + ": " + value + " (" + name + " " +
+                        option->valueName + ": " + option->help + ")";
                 return false;
             }
         } else if (!haveRom) {
@@ -246,5 +275,7 @@ std::string RunUsage() {
         left.resize(std::max<size_t>(left.size() + 2, 22), ' ');
         text += left + option.help + "\n";
     }
+    text += "  --help              print this help and exit\n"
+            "  --version           print the version and exit\n";
     return text;
 }

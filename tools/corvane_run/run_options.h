@@ -18,6 +18,12 @@ struct SwitchEvent {
     uint8_t dip;    // bit i set for pole i + 1 ON (Dip)
 };
 
+// A voltage on one analog input, AN0 to AN7.
+struct AnalogInput {
+    int channel;
+    double volts; // 0.0 to 5.0
+};
+
 // What corvane-run was asked to do.
 struct RunOptions {
     int mode = 7;
@@ -33,6 +39,9 @@ struct RunOptions {
     std::string rom;
     // Host port bridged to SCI0 and SCI1: a device name, a path, or "pty"; empty: none.
     std::string sciPorts[2];
+    // Set after the reset, in command-line order (the reset zeroes every input).
+    std::vector<AnalogInput> analogInputs;
+    bool chipExact = false; // the MPU and the board behave as the chips' manuals describe
     // Breakpoints as given (symbols or hexadecimal addresses), resolved once the symbols of
     // the .coff file beside the ROM are read.
     std::vector<std::string> breaks;

@@ -1,0 +1,25 @@
+/* A 100 kHz compare-match interrupt: channel 0 counts phi and clears every 160 counts, which at
+   16 MHz is 10 us. The handler counts. */
+#include "lib/itu.h"
+#include "results.h"
+#include "runtime/vectors.h"
+
+struct fast_results {
+    unsigned short ready;
+    unsigned short pad;
+    unsigned long ticks;
+};
+
+volatile struct fast_results results RESULTS;
+
+void int_imia0(void) {
+    itu_acknowledge(0, ITU_IMFA);
+    results.ticks++;
+}
+
+int main(void) {
+    itu_start_periodic(0, ITU_CLOCK_PHI, 160);
+    enable_interrupts();
+    results.ready = RESULTS_READY;
+    return 0;
+}

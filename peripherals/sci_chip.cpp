@@ -1,0 +1,127 @@
+// The chip's serial channels: frame times on the line, TDRE, TEND, RDRF and overrun.
+
+#include "peripherals/sci_chip.h"
+
+#include "core/h83048f.h"
+#include "peripherals/sci.h"
+#include "peripherals/serial_bridge.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint32_t kNever = 0xFFFFFFFFu;
+constexpr uint8_t kScrTe = 0x20, kScrRe = 0x10;
+constexpr uint8_t kSsrOrer = 0x20, kSsrTend = 0x04;
+// The flags a program clears by writing 0; TEND and MPB only the SCI changes.
+constexpr uint8_t kClearable = 0xF8;
+
+uint32_t FrameStates(const H83048F& cpu, int c) {
+    return SciFrameStates(cpu.IoByte(SciSmr(c)), cpu.IoByte(SciBrr(c)));
+}
+
+// TDR moves into the shift register: TDRE is set again and the frame starts.
+void StartTransmit(H83048F& cpu, int c) {
+    SciFrameState& f = cpu.Modules.sciFrames[c];
+    f.transmitting = cpu.IoByte(SciTdr(c));
+    f.transmitLeft = FrameStates(cpu, c);
+    cpu.IoByte(SciSsr(c)) = uint8_t((cpu.IoByte(SciSsr(c)) | SsrTdre) & ~kSsrTend);
+    cpu.Attention = true;
+}
+
+void StartReceive(H83048F& cpu, int c) {
+    SciFrameState& f = cpu.Modules.sciFrames[c];
+    if (f.receiveLeft || !(cpu.IoByte(SciScr(c)) & kScrRe)) return;
+    std::optional<uint8_t> b = TakeReceivedByte(cpu, c);
+    if (!b) return;
+    f.receiving = *b;
+    f.receiveLeft = FrameStates(cpu, c);
+}
+
+void TransmitComplete(H83048F& cpu, int c) {
+    SendHostByte(cpu, c, cpu.Modules.sciFrames[c].transmitting);
+    uint8_t ssr = cpu.IoByte(SciSsr(c));
+    if (!(ssr & SsrTdre) && (cpu.IoByte(SciScr(c)) & kScrTe))
+        StartTransmit(cpu, c);
+    else
+        cpu.IoByte(SciSsr(c)) = uint8_t(ssr | kSsrTend);
+    cpu.Attention = true;
+}
+
+void ReceiveComplete(H83048F& cpu, int c) {
+    uint8_t ssr = cpu.IoByte(SciSsr(c));
+    if (ssr & SsrRdrf) {
+        cpu.IoByte(SciSsr(c)) = uint8_t(ssr | kSsrOrer);
+    } else {
+        cpu.IoByte(SciRdr(c)) = cpu.Modules.sciFrames[c].receiving;
+        cpu.IoByte(SciSsr(c)) = uint8_t(ssr | SsrRdrf);
+    }
+    cpu.Attention = true;
+    StartReceive(cpu, c);
+}
+
+// Counts `states` off one frame; true when it completes within them.
+bool CountDown(uint32_t& left, uint32_t& states) {
+    if (left == 0) return false;
+    if (states < left) {
+        left -= states;
+        states = 0;
+        return false;
+    }
+    states -= left;
+    left = 0;
+    return true;
+}
+
+} // namespace
+
+uint32_t SciFrameStates(uint8_t smr, uint8_t brr) {
+    uint32_t bits = 1 + ((smr & 0x40) ? 7 : 8) + ((smr & 0x20) ? 1 : 0) + ((smr & 0x08) ? 2 : 1);
+    return bits * (32u << (2 * (smr & 3))) * (uint32_t(brr) + 1);
+}
+
+void SciChipControlWritten(H83048F& cpu, int c, uint8_t value) {
+    cpu.IoByte(SciScr(c)) = value;
+    // A receiver just enabled takes in a byte that waits.
+    if (value & kScrRe) StartReceive(cpu, c);
+}
+
+void SciChipStatusWritten(H83048F& cpu, int c, uint32_t& value) {
+    const uint8_t old = cpu.IoByte(SciSsr(c));
+    // Writing 0 clears a flag, writing 1 leaves it as it is.
+    uint8_t ssr = uint8_t(old & (uint8_t(value) | ~kClearable));
+    bool handedOver = (old & SsrTdre) && !(ssr & SsrTdre);
+    if (handedOver) {
+        ssr = uint8_t(ssr & ~kSsrTend);
+        cpu.Modules.tdrWritten[c] = false;
+    }
+    value = (value & ~0xFFu) | ssr;
+    cpu.IoByte(SciSsr(c)) = ssr;
+    if (handedOver && cpu.Modules.sciFrames[c].transmitLeft == 0 &&
+        (cpu.IoByte(SciScr(c)) & kScrTe))
+        StartTransmit(cpu, c);
+    value = (value & ~0xFFu) | cpu.IoByte(SciSsr(c));
+}
+
+void SciChipByteWaiting(H83048F& cpu, int c) {
+    StartReceive(cpu, c);
+}
+
+void AdvanceSciChip(H83048F& cpu, uint32_t states) {
+    for (int c = 0; c < 2; ++c) {
+        SciFrameState& f = cpu.Modules.sciFrames[c];
+        for (uint32_t left = states; CountDown(f.transmitLeft, left);)
+            TransmitComplete(cpu, c);
+        for (uint32_t left = states; CountDown(f.receiveLeft, left);)
+            ReceiveComplete(cpu, c);
+    }
+}
+
+uint32_t SciChipStatesToNextEvent(const H83048F& cpu) {
+    uint32_t next = kNever;
+    for (const SciFrameState& f : cpu.Modules.sciFrames) {
+        if (f.transmitLeft) next = std::min(next, f.transmitLeft);
+        if (f.receiveLeft) next = std::min(next, f.receiveLeft);
+    }
+    return next;
+}
