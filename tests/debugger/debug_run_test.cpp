@@ -27,15 +27,17 @@ uint16_t Recurse(uint16_t n) {
     return n == 0 ? 1 : uint16_t(Recurse(uint16_t(n - 1)) ^ (3 * n + 1));
 }
 
-std::unique_ptr<H83048F> LoadDebugCalls() {
+std::unique_ptr<H83048F> LoadDebugCalls(bool chipExact = false) {
     auto mpu = std::make_unique<H83048F>(16.0);
     EXPECT_TRUE(LoadRomFile(DEBUG_CALLS_MOT, mpu->GetMemoryImage()));
     mpu->MaximumSpeed = true;
+    mpu->ChipExactRequested = chipExact;
     mpu->Reset();
     return mpu;
 }
 
-class DebugRunTest : public ::testing::Test {
+// In both behaviours: the simplified model and the chip's own (level interrupts, exact timers).
+class DebugRunTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         std::string error;
@@ -43,7 +45,7 @@ class DebugRunTest : public ::testing::Test {
             ReadCoffSymbolsFile(CoffPathBeside(DEBUG_CALLS_MOT), &error);
         ASSERT_TRUE(table) << error;
         symbols = std::move(*table);
-        mpu = LoadDebugCalls();
+        mpu = LoadDebugCalls(GetParam());
     }
 
     uint32_t Address(const char* name) const {
@@ -89,7 +91,7 @@ class DebugRunTest : public ::testing::Test {
     std::unique_ptr<H83048F> mpu;
 };
 
-TEST_F(DebugRunTest, StepOverRunsACallToItsReturnWithInterruptsServed) {
+TEST_P(DebugRunTest, StepOverRunsACallToItsReturnWithInterruptsServed) {
     const uint32_t site = CallSite("main", "recurse");
     const uint32_t next = site + At(site).length;
     uint32_t ticksDuringSteps = 0;
@@ -107,7 +109,7 @@ TEST_F(DebugRunTest, StepOverRunsACallToItsReturnWithInterruptsServed) {
     EXPECT_FALSE(mpu->Debug.Active());
 }
 
-TEST_F(DebugRunTest, StepOverARecursiveCallReturnsAtTheCallersDepth) {
+TEST_P(DebugRunTest, StepOverARecursiveCallReturnsAtTheCallersDepth) {
     // The first arrival at the recursive call site is recurse(4) calling recurse(3); deeper
     // passes through the same site and their returns must not end the step.
     RunTo(CallSite("recurse", "recurse"));
@@ -118,7 +120,7 @@ TEST_F(DebugRunTest, StepOverARecursiveCallReturnsAtTheCallersDepth) {
     EXPECT_EQ(mpu->ER[7], stack);
 }
 
-TEST_F(DebugRunTest, StepOverAPlainInstructionIsOneStep) {
+TEST_P(DebugRunTest, StepOverAPlainInstructionIsOneStep) {
     const uint32_t pc = mpu->PC;
     ASSERT_NE(At(pc).flow, FlowKind::Call);
     EXPECT_EQ(StepOver(*mpu), DebugRun::Done);
@@ -126,7 +128,7 @@ TEST_F(DebugRunTest, StepOverAPlainInstructionIsOneStep) {
     EXPECT_EQ(mpu->InstructionCount, 1u);
 }
 
-TEST_F(DebugRunTest, StepOutReturnsOneLevelAtATime) {
+TEST_P(DebugRunTest, StepOutReturnsOneLevelAtATime) {
     // The first leaf call comes from recurse(0), four levels below main's call.
     RunTo(Address("leaf"));
     const uint32_t stack = mpu->ER[7];
@@ -144,7 +146,7 @@ TEST_F(DebugRunTest, StepOutReturnsOneLevelAtATime) {
     EXPECT_EQ(R0(), Recurse(0));
 }
 
-TEST_F(DebugRunTest, StepOutOfAnInterruptHandlerReturnsToTheInterruptedCode) {
+TEST_P(DebugRunTest, StepOutOfAnInterruptHandlerReturnsToTheInterruptedCode) {
     mpu->Debug.breakpoints.Add(Address("int_imia0"));
     ASSERT_EQ(RunUntilStop(), StopReason::Breakpoint);
     ASSERT_EQ(mpu->GetRunState(), HandlingException);
@@ -161,7 +163,7 @@ TEST_F(DebugRunTest, StepOutOfAnInterruptHandlerReturnsToTheInterruptedCode) {
     EXPECT_EQ(Long(kTicks), ticks + 1);
 }
 
-TEST_F(DebugRunTest, ABreakpointOnTheWayEndsAStep) {
+TEST_P(DebugRunTest, ABreakpointOnTheWayEndsAStep) {
     RunTo(CallSite("main", "recurse"));
     mpu->Debug.breakpoints.Add(Address("leaf"));
     ASSERT_EQ(StepOver(*mpu), DebugRun::RunUntilStop);
@@ -176,30 +178,49 @@ TEST_F(DebugRunTest, ABreakpointOnTheWayEndsAStep) {
     EXPECT_FALSE(mpu->Debug.Active());
 }
 
+INSTANTIATE_TEST_SUITE_P(Behaviours, DebugRunTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ChipExact" : "Standard"; });
+
 TEST(DebugRunLoop, WatchedSlicesRunExactlyAsThreadedOnes) {
-    // The same firmware, with interrupts, for 50 ms: once unwatched, once with a breakpoint
-    // that is never reached. Everything must come out the same.
-    auto plain = LoadDebugCalls();
-    auto watched = LoadDebugCalls();
-    watched->Debug.breakpoints.Add(0x01FFFE);
-    for (int slice = 0; slice < 10; ++slice) {
-        plain->RunSlice(5, false);
-        watched->RunSlice(5, false);
-        ASSERT_EQ(watched->LastStop, StopReason::None);
+    // The same firmware for 50 ms, once unwatched, once with a breakpoint that is never
+    // reached, in both behaviours; itu_periodic sleeps between its interrupts. Everything must
+    // come out the same.
+    const struct {
+        const char* rom;
+        bool chipExact;
+        uint32_t interruptCount; // where the firmware counts its timer interrupts
+    } cases[] = {{DEBUG_CALLS_MOT, false, kTicks},
+                 {DEBUG_CALLS_MOT, true, kTicks},
+                 {ITU_PERIODIC_MOT, false, 0x0FEF14},
+                 {ITU_PERIODIC_MOT, true, 0x0FEF14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.rom) + (c.chipExact ? " chip-exact" : ""));
+        H83048F plain(16.0), watched(16.0);
+        for (H83048F* mpu : {&plain, &watched}) {
+            ASSERT_TRUE(LoadRomFile(c.rom, mpu->GetMemoryImage()));
+            mpu->MaximumSpeed = true;
+            mpu->ChipExactRequested = c.chipExact;
+            mpu->Reset();
+        }
+        watched.Debug.breakpoints.Add(0x01FFFE);
+        for (int slice = 0; slice < 10; ++slice) {
+            plain.RunSlice(5, false);
+            watched.RunSlice(5, false);
+            ASSERT_EQ(watched.LastStop, StopReason::None);
+        }
+        EXPECT_GT(plain.Read32(c.interruptCount), 10u) << "the timer interrupt ran";
+        EXPECT_EQ(watched.InstructionCount, plain.InstructionCount);
+        EXPECT_EQ(watched.StateCount, plain.StateCount);
+        EXPECT_EQ(watched.PC, plain.PC);
+        EXPECT_EQ(watched.CCR, plain.CCR);
+        EXPECT_EQ(watched.GetRunState(), plain.GetRunState());
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(watched.ER[i], plain.ER[i]) << "ER" << i;
+        // RAM and the on-chip registers.
+        EXPECT_EQ(std::memcmp(watched.GetMemoryImage() + 0x0FEF10,
+                              plain.GetMemoryImage() + 0x0FEF10, 0x100000 - 0x0FEF10),
+                  0);
     }
-    EXPECT_GT(plain->Read32(kRounds), 10u);
-    EXPECT_GT(plain->Read32(kTicks), 10u);
-    EXPECT_EQ(watched->InstructionCount, plain->InstructionCount);
-    EXPECT_EQ(watched->StateCount, plain->StateCount);
-    EXPECT_EQ(watched->PC, plain->PC);
-    EXPECT_EQ(watched->CCR, plain->CCR);
-    EXPECT_EQ(watched->GetRunState(), plain->GetRunState());
-    for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(watched->ER[i], plain->ER[i]) << "ER" << i;
-    // RAM and the on-chip registers.
-    EXPECT_EQ(std::memcmp(watched->GetMemoryImage() + 0x0FEF10, plain->GetMemoryImage() + 0x0FEF10,
-                          0x100000 - 0x0FEF10),
-              0);
 }
 
 TEST(InstructionTraceTest, TracesTheFirstInstructionsAndDetaches) {
