@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kRts = 0x54;
 constexpr uint8_t kRte = 0x56;
 constexpr uint32_t kTimerBatch = 1000;
 // The chip's behaviour brings the timers up to date at least this often, so that a program
@@ -125,8 +124,10 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         TimeBase = now > 0xFFFFFFFFu - milliseconds ? 0 : now + milliseconds;
     }
 
-    // Breakpoints or a debugger run: the watched loop, which looks at every instruction.
-    if (Debug.Active()) return RunWatchedSlice(budget);
+    // Breakpoints or a debugger run: the watched loop (run_watched.cpp). Marked unlikely, or the
+    // compiler stops inlining the bus into the plain loop's blocks (about 10% slower).
+    if (Debug.Active()) [[unlikely]]
+        return RunWatchedSlice(budget);
 
     // The loop is threaded: every handler's block ends in its own dispatch jump. The common case
     // (no checkpoint due, nothing asking for attention) goes straight to the next instruction;
@@ -169,91 +170,6 @@ checkpoint:
     if (total < budget && IdleState == Idle::None) {
         FetchInstruction(PC);
         goto* kLabels[Fetch[0]];
-    }
-
-done:
-    if (total != advanced) {
-        if (ChipExact)
-            AdvanceChipTimers(*this, total - advanced);
-        else
-            AdvanceTimers(*this, total - advanced);
-    }
-    InstructionCount += instructions;
-    StateCount += total;
-}
-
-// The slice with breakpoints or a debugger run: the threaded loop again, whose blocks also go
-// to the checkpoint when the breakpoint filter matches the next PC. The checkpoint may run after
-// any instruction without changing what the MPU does (it brings the timers up to the states
-// executed, at the same instruction boundaries as the plain loop's), so running it more often
-// changes nothing. After each instruction and its checkpoint, the instruction the MPU arrives at
-// (perhaps an interrupt handler's first) is checked before it executes. A run target, a step
-// out or an observer need every instruction at the checkpoint.
-void H83048F::RunWatchedSlice(uint32_t budget) {
-    uint32_t total = 0;
-    uint32_t advanced = 0;
-    uint64_t instructions = 0;
-    uint32_t checkpointAt;
-    bool everyInstruction = Debug.target || Debug.returnAbove || Debug.observer;
-
-#define H8_LABEL_ADDRESS(byte, handler) &&watched_##byte,
-    static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
-#undef H8_LABEL_ADDRESS
-
-    if (ChipExact) {
-        // A sleeping CPU stays asleep across slices; the first checkpoint decides. An interrupt
-        // it takes is an arrival at the handler.
-        const uint32_t startPc = PC;
-        checkpointAt = ChipCheckpoint(total, advanced, budget);
-        if (IdleState != Idle::None || total >= budget) goto done;
-        if (PC != startPc) goto arrived;
-    } else {
-        checkpointAt = std::min(kTimerBatch, budget);
-    }
-
-next:
-    if (Debug.observer) Debug.observer->Before(*this);
-    FetchInstruction(PC);
-    goto* kLabels[Fetch[0]];
-
-#define H8_HANDLER_BLOCK(byte, handler)                                                            \
-    watched_##byte : {                                                                             \
-        uint32_t cost = handler(*this);                                                            \
-        total += cost == kUndefined ? budget : cost;                                               \
-        ++instructions;                                                                            \
-        if (total >= checkpointAt || Attention || everyInstruction ||                              \
-            Debug.breakpoints.MayContain(PC & AddressMask))                                        \
-            goto checkpoint;                                                                       \
-        FetchInstruction(PC);                                                                      \
-        goto* kLabels[Fetch[0]];                                                                   \
-    }
-    H8_DECODE_TABLE(H8_HANDLER_BLOCK)
-#undef H8_HANDLER_BLOCK
-
-checkpoint:
-    if (Debug.observer) Debug.observer->After(*this);
-    if (Debug.returnAbove && (Fetch[0] == kRts || Fetch[0] == kRte) && ER[7] > *Debug.returnAbove) {
-        Debug.target = RunTarget{PC & AddressMask, ER[7]};
-        Debug.returnAbove.reset();
-    }
-    checkpointAt = ChipExact ? ChipCheckpoint(total, advanced, budget)
-                             : SpecifiedCheckpoint(total, advanced, budget);
-    // A sleeping CPU has not arrived anywhere yet.
-    if (IdleState != Idle::None) goto done;
-
-arrived:
-    if (const uint32_t pc = PC & AddressMask; Debug.breakpoints.Contains(pc)) {
-        LastStop = StopReason::Breakpoint;
-    } else if (Debug.target && pc == Debug.target->address && ER[7] >= Debug.target->stackAtLeast) {
-        LastStop = StopReason::Target;
-    }
-    if (LastStop != StopReason::None) {
-        Debug.ClearOneOffs();
-        goto done;
-    }
-    if (total < budget) {
-        everyInstruction = Debug.target || Debug.returnAbove || Debug.observer;
-        goto next;
     }
 
 done:
