@@ -42,7 +42,8 @@ class BreakpointSet {
         return MayContain(address) &&
                std::binary_search(addresses_.begin(), addresses_.end(), address);
     }
-    // False: certainly not set. True: perhaps (another address shares the filter slot).
+    // False: certainly not set. True: perhaps (another address shares the filter slot). Only
+    // address bits 1 to 12 choose the slot, so an unmasked PC gives the same answer.
     bool MayContain(uint32_t address) const {
         const uint32_t slot = Slot(address);
         return filter_[slot >> 6] >> (slot & 63) & 1;

@@ -1,5 +1,5 @@
-// Run control with breakpoints or a debugger run: the watched form of the run loop. It lives in
-// a file of its own so that the compiler's inlining budget for the plain loop stays untouched.
+// Run control with breakpoints or a debugger run: the watched form of the run loop, which
+// run_control.cpp's RunSlice takes instead of its plain loop while any is set.
 
 #include "core/decode_table.h"
 #include "core/ops.h"
@@ -12,8 +12,8 @@ constexpr uint8_t kRte = 0x56;
 
 } // namespace
 
-// The slice with breakpoints or a debugger run: the threaded loop again, whose blocks also go
-// to the checkpoint when the breakpoint filter matches the next PC. The checkpoint may run after
+// The threaded loop again, whose blocks also go to the checkpoint when the breakpoint filter
+// matches the next PC. The checkpoint may run after
 // any instruction without changing what the MPU does (it brings the timers up to the states
 // executed, at the same instruction boundaries as the plain loop's), so running it more often
 // changes nothing. After each instruction and its checkpoint, the instruction the MPU arrives at
@@ -23,8 +23,7 @@ void H83048F::RunWatchedSlice(uint32_t budget) {
     uint32_t total = 0;
     uint32_t advanced = 0;
     uint64_t instructions = 0;
-    uint32_t checkpointAt;
-    bool everyInstruction = Debug.target || Debug.returnAbove || Debug.observer;
+    uint32_t checkpointAt = 0;
 
 #define H8_LABEL_ADDRESS(byte, handler) &&watched_##byte,
     static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
@@ -37,12 +36,13 @@ void H83048F::RunWatchedSlice(uint32_t budget) {
         checkpointAt = ChipCheckpoint(total, advanced, budget);
         if (IdleState != Idle::None || total >= budget) goto done;
         if (PC != startPc) goto arrived;
-    } else {
-        // The first instruction's checkpoint sets the real one.
-        checkpointAt = 0;
     }
+    // (The standard behaviour's first checkpoint, after the first instruction, sets the real
+    // checkpoint.)
 
 next:
+    // A run target, a step out or an observer look at every instruction.
+    if (Debug.target || Debug.returnAbove || Debug.observer) checkpointAt = 0;
     if (Debug.observer) Debug.observer->Before(*this);
     FetchInstruction(PC);
     goto* kLabels[Fetch[0]];
@@ -52,8 +52,7 @@ next:
         uint32_t cost = handler(*this);                                                            \
         total += cost == kUndefined ? budget : cost;                                               \
         ++instructions;                                                                            \
-        if (total >= checkpointAt || Attention || everyInstruction ||                              \
-            Debug.breakpoints.MayContain(PC & AddressMask))                                        \
+        if (total >= checkpointAt || Attention || Debug.breakpoints.MayContain(PC))                \
             goto checkpoint;                                                                       \
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
@@ -82,10 +81,7 @@ arrived:
         Debug.ClearOneOffs();
         goto done;
     }
-    if (total < budget) {
-        everyInstruction = Debug.target || Debug.returnAbove || Debug.observer;
-        goto next;
-    }
+    if (total < budget) goto next;
 
 done:
     if (total != advanced) {
