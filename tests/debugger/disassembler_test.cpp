@@ -23,7 +23,7 @@ struct Case {
 };
 
 Disassembly DisassembleBytes(const std::vector<uint8_t>& bytes, uint32_t address,
-                const SymbolTable* symbols = nullptr) {
+                             const SymbolTable* symbols = nullptr) {
     std::vector<uint8_t> code = bytes;
     code.resize(10);
     return Disassemble(code.data(), address, symbols);
@@ -237,7 +237,8 @@ TEST(Disassembler, AnnotatesStaticTargetsWithSymbols) {
     symbols.Add({0x0414, "lcd_init", true});
     symbols.Add({0x0FEF10, "ticks", false});
 
-    EXPECT_EQ(DisassembleBytes({0x5E, 0x00, 0x04, 0x20}, 0x100, &symbols).text, "jsr\t@0x420:24 <lcd_init+0xc>");
+    EXPECT_EQ(DisassembleBytes({0x5E, 0x00, 0x04, 0x20}, 0x100, &symbols).text,
+              "jsr\t@0x420:24 <lcd_init+0xc>");
     EXPECT_EQ(DisassembleBytes({0x46, 0x74}, 0x100, &symbols).text, "bne\t.+116 (0x176) <main>");
     EXPECT_EQ(DisassembleBytes({0x5C, 0x00, 0xFF, 0x00}, 0x200, &symbols).text,
               "bsr\t.-256 (0x104)"); // below every symbol
@@ -252,10 +253,11 @@ TEST(Disassembler, AnnotatesStaticTargetsWithSymbols) {
 TEST(Disassembler, LineFormat) {
     EXPECT_EQ(FormatDisassemblyLine(DisassembleBytes({0x5E, 0x00, 0x05, 0xFE}, 0x11A)),
               "00011A  5e 00 05 fe  jsr\t@0x5fe:24");
-    EXPECT_EQ(
-        FormatDisassemblyLine(DisassembleBytes({0x01, 0x00, 0x78, 0x90, 0x6B, 0xA2, 0, 0, 0, 0x10}, 0xFFFFF6)),
-        "FFFFF6  01 00 78 90 6b a2 00 00 00 10  mov.l\ter2,@(0x10:32,er1)");
-    EXPECT_EQ(FormatDisassemblyLine(DisassembleBytes({0x6A, 0x40}, 0x2000)), "002000  6a 40  .word\tH'6a,H'40");
+    EXPECT_EQ(FormatDisassemblyLine(
+                  DisassembleBytes({0x01, 0x00, 0x78, 0x90, 0x6B, 0xA2, 0, 0, 0, 0x10}, 0xFFFFF6)),
+              "FFFFF6  01 00 78 90 6b a2 00 00 00 10  mov.l\ter2,@(0x10:32,er1)");
+    EXPECT_EQ(FormatDisassemblyLine(DisassembleBytes({0x6A, 0x40}, 0x2000)),
+              "002000  6a 40  .word\tH'6a,H'40");
 }
 
 } // namespace

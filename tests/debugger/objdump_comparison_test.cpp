@@ -144,8 +144,8 @@ void CheckAssembledForms(const std::vector<IgnoredBits>& pending) {
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
             std::map<uint32_t, ObjdumpLine> listed;
-            for (const ObjdumpLine& line : RunObjdump("-D -b binary --adjust-vma=" +
-                                                      std::to_string(shift) + " " + path))
+            for (const ObjdumpLine& line :
+                 RunObjdump("-D -b binary --adjust-vma=" + std::to_string(shift) + " " + path))
                 listed.emplace(line.address, line);
             for (const IgnoredBits* p : batch) {
                 auto it = listed.find(p->address);

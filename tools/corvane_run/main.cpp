@@ -4,6 +4,8 @@
 #include "board/board_devices.h"
 #include "common/serial_device.h"
 #include "core/h83048f.h"
+#include "debugger/coff_symbols.h"
+#include "debugger/disassembly_listing.h"
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
 #include "tools/corvane_run/runner.h"
@@ -64,6 +66,30 @@ void BridgeSerialChannels(H83048F& mpu, const RunOptions& options) {
     }
 }
 
+// --disassemble: lists the loaded ROM, with the symbols of the COFF file beside it when there
+// is one. Every request is checked before anything is printed. Returns the exit status.
+int ListRom(const RunOptions& options, const uint8_t* image) {
+    std::string symbolError;
+    std::optional<SymbolTable> symbols =
+        ReadCoffSymbolsFile(CoffPathBeside(options.rom), &symbolError);
+    std::vector<CodeRange> ranges;
+    for (const std::string& spec : options.disassemble) {
+        std::string error;
+        std::optional<CodeRange> range =
+            ParseCodeRange(spec, symbols ? *symbols : SymbolTable(), error);
+        if (!range) {
+            if (!symbols) error += " (no symbols: " + symbolError + ")";
+            std::fprintf(stderr, "corvane-run: --disassemble: %s\n", error.c_str());
+            return 2;
+        }
+        ranges.push_back(*range);
+    }
+    for (const CodeRange& range : ranges)
+        for (const std::string& line : ListDisassembly(image, range, symbols ? &*symbols : nullptr))
+            std::printf("%s\n", line.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,6 +108,7 @@ int main(int argc, char** argv) {
                      options.rom.c_str());
         return 2;
     }
+    if (!options.disassemble.empty()) return ListRom(options, mpu->GetMemoryImage());
     mpu->McuMode = options.mode;
     mpu->MaximumSpeed = !options.realtime;
     // The board as Corvane starts it: the LCD and LEDs on their ports, then the MPU's reset,

@@ -33,6 +33,9 @@ struct RunOptions {
     std::string rom;
     // Host port bridged to SCI0 and SCI1: a device name, a path, or "pty"; empty: none.
     std::string sciPorts[2];
+    // Ranges to list instead of running: "ADDR:LEN" or a symbol, as given (checked when the
+    // ROM's symbols are loaded).
+    std::vector<std::string> disassemble;
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an

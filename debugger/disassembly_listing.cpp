@@ -1,0 +1,71 @@
+#include "debugger/disassembly_listing.h"
+
+#include "common/hex_digit.h"
+#include "debugger/disassembler.h"
+
+namespace {
+
+constexpr uint64_t kAddressSpace = 0x1000000;
+
+// A hexadecimal number of up to eight digits after an optional 0x.
+std::optional<uint64_t> ParseHex(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
+    if (text.empty() || text.size() > 8) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit = HexDigitValue(c);
+        if (digit < 0) return std::nullopt;
+        value = value << 4 | unsigned(digit);
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<CodeRange> ParseCodeRange(std::string_view spec, const SymbolTable& symbols,
+                                        std::string& error) {
+    std::string text(spec);
+    if (size_t colon = spec.find(':'); colon != std::string_view::npos) {
+        std::optional<uint64_t> address = ParseHex(spec.substr(0, colon));
+        std::optional<uint64_t> length = ParseHex(spec.substr(colon + 1));
+        if (!address || !length) {
+            error = "bad range " + text + ": give hexadecimal ADDR:LEN";
+            return std::nullopt;
+        }
+        if (*length == 0 || *address >= kAddressSpace || *length > kAddressSpace - *address) {
+            error =
+                "bad range " + text + ": it must hold at least one byte and lie below H'1000000";
+            return std::nullopt;
+        }
+        return CodeRange{uint32_t(*address), uint32_t(*address + *length)};
+    }
+    const Symbol* symbol = symbols.Find(spec);
+    if (!symbol) {
+        error = "unknown symbol " + text;
+        return std::nullopt;
+    }
+    std::optional<uint32_t> end = symbols.NextAddressAfter(symbol->address);
+    if (!end) {
+        error = "no symbol follows " + text + ", so its end is unknown: give ADDR:LEN instead";
+        return std::nullopt;
+    }
+    return CodeRange{symbol->address, *end};
+}
+
+std::vector<std::string> ListDisassembly(const uint8_t* image, CodeRange range,
+                                         const SymbolTable* symbols) {
+    std::vector<std::string> lines;
+    for (uint64_t address = range.start; address < range.end;) {
+        if (const Symbol* first = symbols ? symbols->At(uint32_t(address)) : nullptr) {
+            const std::vector<Symbol>& all = symbols->All();
+            for (size_t i = size_t(first - all.data()); i < all.size() && all[i].address == address;
+                 ++i)
+                lines.push_back(all[i].name + ":");
+        }
+        Disassembly d = Disassemble(image + address, uint32_t(address), symbols);
+        lines.push_back(FormatDisassemblyLine(d));
+        address += d.length;
+    }
+    return lines;
+}
