@@ -5,8 +5,8 @@
 //
 // Normalisation: white space (objdump ends an operand-less mnemonic with a tab; runs of white
 // space compare as one space). objdump 2.16 prints no symbolic annotation on H8/300 targets, so
-// the texts are compared without symbols; a second check shows that with the firmware's symbols
-// our text differs only by the "<symbol+off>" we append to static targets.
+// the texts are compared without symbols; with the firmware's symbols our text differs only by
+// the " <symbol+off>" we append to static targets, which is checked beside.
 //
 // Deliberate differences, each one checked rather than just tolerated:
 //
@@ -165,10 +165,13 @@ TEST(ObjdumpComparison, EveryInstructionOfEveryFirmware) {
     std::vector<std::string> files = FirmwareCoffFiles();
     ASSERT_GE(files.size(), 10u);
     std::vector<IgnoredBits> pending;
-    size_t exact = 0, total = 0, refused = 0, odd = 0;
+    size_t exact = 0, total = 0, refused = 0, odd = 0, annotated = 0;
     for (const std::string& coff : files) {
         SCOPED_TRACE(coff);
         std::vector<uint8_t> image = LoadImage(MotBeside(coff));
+        std::string error;
+        std::optional<SymbolTable> symbols = ReadCoffSymbolsFile(coff, &error);
+        ASSERT_TRUE(symbols) << error;
         std::vector<ObjdumpLine> listing = RunObjdump("-d " + coff);
         ASSERT_GT(listing.size(), 100u);
         bool codeOnly = coff.find("test_instruction_forms") != std::string::npos;
@@ -176,14 +179,22 @@ TEST(ObjdumpComparison, EveryInstructionOfEveryFirmware) {
             ++total;
             const uint8_t* code = &image[line.address];
             Disassembly ours = Disassemble(code, line.address);
-            char address[16];
-            std::snprintf(address, sizeof address, "%06X", line.address);
-            std::string where = coff + " at " + address + ": bytes " + Hex(code, 10) +
-                                ", objdump \"" + line.text + "\", ours \"" + ours.text + "\"";
+
+            // With symbols, only the annotation of a static target differs.
+            std::string name = ours.target ? symbols->Describe(*ours.target) : "";
+            EXPECT_EQ(Disassemble(code, line.address, &*symbols).text,
+                      name.empty() ? ours.text : ours.text + " " + name)
+                << coff << " at " << line.address;
+            if (!name.empty()) ++annotated;
+
             if (NormaliseSpace(ours.text) == line.text && ours.length == line.length) {
                 ++exact;
                 continue;
             }
+            char address[16];
+            std::snprintf(address, sizeof address, "%06X", line.address);
+            std::string where = coff + " at " + address + ": bytes " + Hex(code, 10) +
+                                ", objdump \"" + line.text + "\", ours \"" + ours.text + "\"";
             EXPECT_FALSE(codeOnly && line.address >= 0x100) << where;
             if (!ours.defined) {
                 ++refused;
@@ -208,25 +219,6 @@ TEST(ObjdumpComparison, EveryInstructionOfEveryFirmware) {
     RecordProperty("odd_displacements", int(odd));
     // Nearly everything is code, compared exactly; the rest is data that happens to decode.
     EXPECT_GT(exact * 10, total * 9) << exact << " of " << total << " exact";
-}
-
-TEST(ObjdumpComparison, SymbolsOnlyAnnotateStaticTargets) {
-    size_t annotated = 0;
-    for (const std::string& coff : FirmwareCoffFiles()) {
-        SCOPED_TRACE(coff);
-        std::string error;
-        std::optional<SymbolTable> symbols = ReadCoffSymbolsFile(coff, &error);
-        ASSERT_TRUE(symbols) << error;
-        std::vector<uint8_t> image = LoadImage(MotBeside(coff));
-        for (const ObjdumpLine& line : RunObjdump("-d " + coff)) {
-            Disassembly plain = Disassemble(&image[line.address], line.address);
-            Disassembly named = Disassemble(&image[line.address], line.address, &*symbols);
-            std::string where = plain.target ? symbols->Describe(*plain.target) : "";
-            EXPECT_EQ(named.text, where.empty() ? plain.text : plain.text + " " + where)
-                << coff << " at " << line.address;
-            if (!where.empty()) ++annotated;
-        }
-    }
     EXPECT_GT(annotated, 100u);
 }
 
