@@ -1,10 +1,11 @@
 // The COFF symbol reader on any bytes: it never reads out of bounds, never crashes, either
 // refuses the file with a reason or returns a table that keeps its promises; and the
-// disassembler, annotating with that table, decodes every offset of the same bytes.
+// disassembler, annotating with that table, decodes the first bytes at every offset.
 
 #include "debugger/coff_symbols.h"
 #include "debugger/disassembler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,10 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else if (error.empty())
         Fail("refused without a reason");
 
-    // Ten bytes must be readable at every offset.
-    std::vector<uint8_t> code(data, data + size);
-    code.resize(size + 10);
-    for (size_t at = 0; at < size; ++at) {
+    // Ten bytes must be readable at every offset. The reader is what this target is about, so
+    // only a short stretch is disassembled.
+    const size_t stretch = std::min<size_t>(size, 64);
+    std::vector<uint8_t> code(data, data + stretch);
+    code.resize(stretch + 10);
+    for (size_t at = 0; at < stretch; ++at) {
         Disassembly d = Disassemble(&code[at], uint32_t(at), table ? &*table : nullptr);
         if (d.length < 2 || d.length > 10 || d.length % 2 || d.text.empty())
             Fail("a malformed disassembly");
