@@ -8,7 +8,8 @@
 #     32-bit arithmetic helpers and the memory block routines. Target: firmware_<name>, part of
 #     `all` and of `firmware_images` (every firmware and nothing else). The variable
 #     FIRMWARE_<name>_MOT (set in the caller's scope and in the cache, so that directories
-#     configured later see it) holds the path of the .mot file.
+#     configured later see it) holds the path of the .mot file. The global property
+#     FIRMWARE_NAMES lists every firmware added so far.
 #
 #   add_firmware_library(<name> SOURCES <.c/.s files>... [INCLUDES <dirs>...] [CFLAGS ...])
 #     Builds the static library ${CMAKE_BINARY_DIR}/firmware/lib/lib<name>.a for LIBS above.
@@ -20,6 +21,8 @@
 find_program(H8300_GCC h8300-hms-gcc)
 find_program(H8300_AR h8300-hms-ar)
 find_program(H8300_OBJCOPY h8300-hms-objcopy)
+# Not needed for the build; the disassembler's tests compare with it.
+find_program(H8300_OBJDUMP h8300-hms-objdump)
 if(NOT H8300_GCC OR NOT H8300_AR OR NOT H8300_OBJCOPY)
   message(FATAL_ERROR
     "The H8/300H cross toolchain (h8300-hms-gcc, h8300-hms-ar, h8300-hms-objcopy) was not "
@@ -131,6 +134,7 @@ function(add_firmware name)
   set(FIRMWARE_${name}_MOT ${mot} PARENT_SCOPE)
   # Also visible in every directory configured later (tests, tools).
   set(FIRMWARE_${name}_MOT ${mot} CACHE INTERNAL "S-record file of firmware ${name}")
+  set_property(GLOBAL APPEND PROPERTY FIRMWARE_NAMES ${name})
 endfunction()
 
 # The runtime is compiled once, here, and linked into every firmware.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "debugger/disassembly_listing.h"
+#include "debugger/scrollable_listing.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -73,7 +73,7 @@ class CDisassemblyView : public QAbstractScrollArea {
     void EnsureSelectionVisible();
 
     const H83048F& cpu_;
-    DisassemblyListing listing_;
+    ScrollableListing listing_;
     QFont font_;
     QSize cell_;
     ListingPosition top_;

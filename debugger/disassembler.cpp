@@ -275,10 +275,9 @@ bool Trapa(Reader& r) {
 // --- Data transfer ---
 
 // A register and a memory operand; bit 7 of the register byte selects the direction.
-bool Transfer(Reader& r, int length, int size, bool store, unsigned reg, const std::string& mem,
-              std::string_view mnemonic = "mov") {
+bool Transfer(Reader& r, int length, int size, bool store, unsigned reg, const std::string& mem) {
     std::string value = Reg(size, reg);
-    return r.Emit(length, Sized(mnemonic, size), store ? value + "," + mem : mem + "," + value);
+    return r.Emit(length, Sized("mov", size), store ? value + "," + mem : mem + "," + value);
 }
 
 bool MovAbs8(Reader& r, bool store) {
@@ -317,11 +316,10 @@ bool MovAbsolute(Reader& r, int size) {
 
 // 6C, 6D: @ERs+ loads and @-ERd stores. POP and PUSH are the ER7 cases, which objdump shows in
 // their MOV form.
-bool MovPostIncPreDec(Reader& r, int size, uint8_t regs, int length,
-                      std::string_view mnemonic = "mov") {
+bool MovPostIncPreDec(Reader& r, int size, uint8_t regs, int length) {
     bool store = regs & 0x80;
     unsigned ar = Bits64(regs);
-    return Transfer(r, length, size, store, Lo(regs), store ? PreDec(ar) : PostInc(ar), mnemonic);
+    return Transfer(r, length, size, store, Lo(regs), store ? PreDec(ar) : PostInc(ar));
 }
 
 bool MovDisp16(Reader& r, int size) {

@@ -1,113 +1,71 @@
 #include "debugger/disassembly_listing.h"
 
-#include "core/h83048f.h"
+#include "common/hex_digit.h"
 #include "debugger/disassembler.h"
-
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 
-// How far back a resynchronisation starts at most when no symbol is nearer.
-constexpr uint32_t kSyncDistance = 64;
-// The bytes column holds six bytes (most instructions); longer ones push the text on.
-constexpr size_t kBytesColumn = 17;
-constexpr size_t kMnemonicColumn = 8;
+constexpr uint64_t kAddressSpace = 0x1000000;
+
+// A hexadecimal number of up to eight digits after an optional 0x.
+std::optional<uint64_t> ParseHex(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+        text.remove_prefix(2);
+    if (text.empty() || text.size() > 8) return std::nullopt;
+    uint64_t value = 0;
+    for (char c : text) {
+        int digit = HexDigitValue(c);
+        if (digit < 0) return std::nullopt;
+        value = value << 4 | unsigned(digit);
+    }
+    return value;
+}
 
 } // namespace
 
-uint32_t DisassemblyListing::SpaceSize() const {
-    return cpu_.AddressMask + 1;
-}
-
-uint32_t DisassemblyListing::InstructionLength(uint32_t address) const {
-    return Disassemble(cpu_.Image.get() + address, address).length;
-}
-
-std::string DisassemblyListing::InstructionText(uint32_t address) const {
-    const Disassembly d = Disassemble(cpu_.Image.get() + address, address, symbols_);
-    char head[16];
-    std::snprintf(head, sizeof head, "%06X  ", address);
-    std::string text = head, bytes;
-    for (int i = 0; i < d.length; ++i) {
-        char pair[4];
-        std::snprintf(pair, sizeof pair, i ? " %02x" : "%02x", d.bytes[i]);
-        bytes += pair;
+std::optional<CodeRange> ParseCodeRange(std::string_view spec, const SymbolTable& symbols,
+                                        std::string& error) {
+    std::string text(spec);
+    if (size_t colon = spec.find(':'); colon != std::string_view::npos) {
+        std::optional<uint64_t> address = ParseHex(spec.substr(0, colon));
+        std::optional<uint64_t> length = ParseHex(spec.substr(colon + 1));
+        if (!address || !length) {
+            error = "bad range " + text + ": give hexadecimal ADDR:LEN";
+            return std::nullopt;
+        }
+        if (*length == 0 || *address >= kAddressSpace || *length > kAddressSpace - *address) {
+            error =
+                "bad range " + text + ": it must hold at least one byte and lie below H'1000000";
+            return std::nullopt;
+        }
+        return CodeRange{uint32_t(*address), uint32_t(*address + *length)};
     }
-    bytes.resize(std::max(bytes.size(), kBytesColumn), ' ');
-    text += bytes + "  ";
-    // The mnemonic and the operands, a tab apart in the disassembler's text, in columns.
-    const size_t tab = d.text.find('\t');
-    if (tab == std::string::npos) return text + d.text;
-    std::string mnemonic = d.text.substr(0, tab);
-    mnemonic.resize(std::max(mnemonic.size() + 1, kMnemonicColumn), ' ');
-    return text + mnemonic + d.text.substr(tab + 1);
+    const Symbol* symbol = symbols.Find(spec);
+    if (!symbol) {
+        error = "unknown symbol " + text;
+        return std::nullopt;
+    }
+    std::optional<uint32_t> end = symbols.NextAddressAfter(symbol->address);
+    if (!end) {
+        error = "no symbol follows " + text + ", so its end is unknown: give ADDR:LEN instead";
+        return std::nullopt;
+    }
+    return CodeRange{symbol->address, *end};
 }
 
-std::vector<ListingLine> DisassemblyListing::Lines(ListingPosition top, int count) const {
-    std::vector<ListingLine> lines;
-    const uint32_t end = SpaceSize();
-    ListingPosition at = top;
-    while (int(lines.size()) < count && at.address < end) {
-        if (at.label && HasLabel(at.address))
-            lines.push_back({at, symbols_->At(at.address)->name + ":"});
-        else
-            lines.push_back({{at.address, false}, InstructionText(at.address)});
-        const ListingPosition next = Next(at);
-        if (next == at) break; // the last instruction of the address space
-        at = next;
+std::vector<std::string> ListDisassembly(const uint8_t* image, CodeRange range,
+                                         const SymbolTable* symbols) {
+    std::vector<std::string> lines;
+    for (uint64_t address = range.start; address < range.end;) {
+        if (const Symbol* first = symbols ? symbols->At(uint32_t(address)) : nullptr) {
+            const std::vector<Symbol>& all = symbols->All();
+            for (size_t i = size_t(first - all.data()); i < all.size() && all[i].address == address;
+                 ++i)
+                lines.push_back(all[i].name + ":");
+        }
+        Disassembly d = Disassemble(image + address, uint32_t(address), symbols);
+        lines.push_back(FormatDisassemblyLine(d));
+        address += d.length;
     }
     return lines;
-}
-
-ListingPosition DisassemblyListing::Next(ListingPosition position) const {
-    if (position.label && HasLabel(position.address)) return {position.address, false};
-    const uint32_t next = position.address + InstructionLength(position.address);
-    if (next >= SpaceSize()) return {position.address, false};
-    return {next, HasLabel(next)};
-}
-
-ListingPosition DisassemblyListing::Previous(ListingPosition position) const {
-    if (!position.label && HasLabel(position.address)) return {position.address, true};
-    if (position.address == 0) return {0, HasLabel(0)};
-    return {PreviousInstruction(position.address), false};
-}
-
-uint32_t DisassemblyListing::SyncPoint(uint32_t address) const {
-    uint32_t sync = address > kSyncDistance ? address - kSyncDistance : 0;
-    if (symbols_) {
-        // A symbol below `address` and not too far starts a function: decoding from it is exact.
-        if (const Symbol* symbol = symbols_->Nearest(address - 1))
-            if (symbol->address < address && address - symbol->address <= 4 * kSyncDistance)
-                sync = symbol->address;
-    }
-    return sync & ~1u;
-}
-
-uint32_t DisassemblyListing::PreviousInstruction(uint32_t address) const {
-    address &= ~1u;
-    if (address == 0) return 0;
-    uint32_t at = SyncPoint(address), previous = address - 2;
-    while (at < address) {
-        const uint32_t next = at + InstructionLength(at);
-        if (next == address) return at;
-        if (next > address) break;
-        at = next;
-    }
-    return previous;
-}
-
-ListingPosition DisassemblyListing::LineOf(uint32_t address) const {
-    address = std::min(address, SpaceSize() - 2) & ~1u;
-    uint32_t start = address;
-    // An address inside an instruction belongs to that instruction.
-    for (uint32_t at = SyncPoint(address); at < address;) {
-        const uint32_t next = at + InstructionLength(at);
-        if (next > address) {
-            start = at;
-            break;
-        }
-        at = next;
-    }
-    return {start, HasLabel(start)};
 }

@@ -3,54 +3,28 @@
 #include "debugger/symbol_table.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-class H83048F;
-
-// A line of the listing: an instruction, or the label line that a symbol puts above the
-// instruction at its address.
-struct ListingPosition {
-    uint32_t address = 0;
-    bool label = false; // the label line above the instruction at `address`
-    bool operator==(const ListingPosition&) const = default;
+// A range of the 24-bit address space, [start, end).
+struct CodeRange {
+    uint32_t start;
+    uint32_t end;
 };
 
-struct ListingLine {
-    ListingPosition position;
-    std::string text; // "%06X  <bytes>  <instruction>", or "name:" for a label line
-};
+// Reads what a user asks to see listed: "ADDR:LEN" (both hexadecimal, an optional 0x each; LEN
+// at least 1 and the range inside the 24-bit address space) or the name of a symbol, which
+// stands for its function: from its address up to the next symbol. Returns nothing, with a
+// one-line reason in `error`, for a malformed or bad range, an unknown symbol, or a symbol that
+// no other follows (its end is unknown).
+std::optional<CodeRange> ParseCodeRange(std::string_view spec, const SymbolTable& symbols,
+                                        std::string& error);
 
-// The program in the MPU's memory as a scrollable listing, one instruction per line with label
-// lines for the symbols. Reads the memory image without side effects whenever asked, so it
-// always shows the memory as it is. Instructions start at even addresses; going back from an
-// address decodes forward from the nearest symbol (a function's start) or from a little below,
-// so the listing stays in step with the code.
-class DisassemblyListing {
-  public:
-    explicit DisassemblyListing(const H83048F& cpu) : cpu_(cpu) {}
-    void SetSymbols(const SymbolTable* symbols) { symbols_ = symbols; }
-    const SymbolTable* Symbols() const { return symbols_; }
-
-    // The address space of the MPU's current mode.
-    uint32_t SpaceSize() const;
-    // Up to `count` lines from `top` down, ending at the top of the address space.
-    std::vector<ListingLine> Lines(ListingPosition top, int count) const;
-    ListingPosition Next(ListingPosition position) const;
-    ListingPosition Previous(ListingPosition position) const;
-    // The topmost line of the instruction that covers `address` (its label line if it has one).
-    ListingPosition LineOf(uint32_t address) const;
-    // The start of the instruction just before the one at `address`.
-    uint32_t PreviousInstruction(uint32_t address) const;
-    // The instruction line text at `address`.
-    std::string InstructionText(uint32_t address) const;
-    uint32_t InstructionLength(uint32_t address) const;
-
-  private:
-    bool HasLabel(uint32_t address) const { return symbols_ && symbols_->At(address); }
-    // Where forward decoding towards `address` starts.
-    uint32_t SyncPoint(uint32_t address) const;
-
-    const H83048F& cpu_;
-    const SymbolTable* symbols_ = nullptr;
-};
+// The listing of the instructions that start in `range`: a line "name:" for each symbol at an
+// instruction's address, then the instruction as FormatDisassemblyLine prints it, with
+// "<symbol+off>" on static targets when `symbols` is given. `image` is the 16-Mbyte memory
+// image with its padding, so that ten bytes are readable at every address.
+std::vector<std::string> ListDisassembly(const uint8_t* image, CodeRange range,
+                                         const SymbolTable* symbols);

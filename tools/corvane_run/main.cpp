@@ -7,6 +7,7 @@
 #include "core/h83048f.h"
 #include "debugger/code_location.h"
 #include "debugger/coff_symbols.h"
+#include "debugger/disassembly_listing.h"
 #include "debugger/instruction_trace.h"
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
@@ -113,6 +114,28 @@ bool SetBreakpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& s
     return true;
 }
 
+// --disassemble: lists the loaded ROM, with the symbols of the COFF file beside it when there
+// is one. Every request is checked before anything is printed. Returns the exit status.
+int ListRom(const RunOptions& options, const uint8_t* image) {
+    const RomSymbols symbols = ReadRomSymbols(options.rom);
+    std::vector<CodeRange> ranges;
+    for (const std::string& spec : options.disassemble) {
+        std::string error;
+        std::optional<CodeRange> range =
+            ParseCodeRange(spec, symbols.table ? *symbols.table : SymbolTable(), error);
+        if (!range) {
+            if (!symbols.table) error += " (no symbols: " + symbols.error + ")";
+            std::fprintf(stderr, "corvane-run: --disassemble: %s\n", error.c_str());
+            return 2;
+        }
+        ranges.push_back(*range);
+    }
+    for (const CodeRange& range : ranges)
+        for (const std::string& line : ListDisassembly(image, range, symbols.Table()))
+            std::printf("%s\n", line.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +157,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& warning : RomWarningTexts(options.rom, report))
         std::fprintf(stderr, "corvane-run: warning: %s\n", warning.c_str());
+    if (!options.disassemble.empty()) return ListRom(options, mpu->GetMemoryImage());
     mpu->McuMode = options.mode;
     mpu->MaximumSpeed = !options.realtime;
     mpu->ChipExactRequested = options.chipExact;

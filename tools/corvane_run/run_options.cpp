@@ -164,6 +164,13 @@ bool SetChipExact(const char*, RunOptions& o) {
     return true;
 }
 
+// ADDR:LEN or a symbol, checked once the ROM and its symbols are loaded (ParseCodeRange).
+bool ParseDisassemble(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.disassemble.push_back(text);
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -201,6 +208,9 @@ const OptionSpec kOptions[] = {
     {"--analog", "CH=VOLTS", "put VOLTS (0.0 to 5.0) on analog input CH (0 to 7) (repeatable)",
      ParseAnalog},
     {"--chip-exact", nullptr, "behave as the H8/3048F and HD44780 manuals say", SetChipExact},
+    {"--disassemble", "ADDR:LEN|SYMBOL",
+     "list code (hexadecimal ADDR and LEN) or a function without running (repeatable)",
+     ParseDisassemble},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -258,6 +268,14 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     }
     if (options.untilSleep && !options.switchEvents.empty()) {
         error = "--press and --dip run in slices and cannot be combined with --until-sleep";
+        return false;
+    }
+    if (!options.disassemble.empty() &&
+        (options.untilSleep || options.realtime || options.regs || !options.dumps.empty() ||
+         options.lcd || options.leds || !options.switchEvents.empty() ||
+         !options.sciPorts[0].empty() || !options.sciPorts[1].empty())) {
+        error = "--disassemble lists the ROM without running it and cannot be combined with the "
+                "options that run it or print its results";
         return false;
     }
     if (options.untilSleep && options.realtime) {

@@ -47,6 +47,9 @@ struct RunOptions {
     std::vector<std::string> breaks;
     // Instructions to trace from the reset on; 0: no trace.
     uint32_t trace = 0;
+    // Ranges to list instead of running: "ADDR:LEN" or a symbol, as given (checked when the
+    // ROM's symbols are loaded).
+    std::vector<std::string> disassemble;
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an
