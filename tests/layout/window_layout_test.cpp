@@ -108,6 +108,7 @@ TEST_F(CorvaneWindows, TheDebugWindows) {
         {ID_VIEW_REGISTER, "registers", Frame().Registers()->Window()},
         {ID_VIEW_MEMORY, "memory", Frame().Memory()->Window()},
         {ID_VIEW_PORT, "ports", Frame().Ports()->Window()},
+        {ID_VIEW_DISASSEMBLY, "disassembly", Frame().Disassembly()->Window()},
     };
     for (const auto& w : windows) {
         Frame().Action(w.command)->trigger();
