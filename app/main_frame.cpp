@@ -142,11 +142,10 @@ const MenuLayout kMenus[] = {
 
 const QString kIdleText = QStringLiteral("ヘルプを表示するには F1 キーを押してください。");
 const QString kPaneMeasure = QStringLiteral("128000-1-1-1");
-// The behaviour pane: the specified model or the chip's own behaviour.
+// The title names the chip's behaviour while it is in force; the standard model keeps the plain
+// application name.
+const QString kChipExactTitleMark = QStringLiteral(" [実チップ準拠]");
 const QString kBehaviourTexts[2] = {QStringLiteral("標準動作"), QStringLiteral("実チップ準拠")};
-const QString kBehaviourHelp =
-    QStringLiteral("MPUの動作: 標準動作 または 実チップ準拠 (H8/3048F・HD44780の実際の動作)。"
-                   "H8/3048F設定の「一般」ページで切り替え、MPUのリセットで有効になります。");
 const QString kWindowCreationFailed = QStringLiteral("ウインドウの作成に失敗しました");
 const QString kRomLoadFailed = QStringLiteral("ROM読み込みに失敗しました");
 const QString kRecentRomPrompt = QStringLiteral("このROMファイルを読み込みます");
@@ -183,7 +182,7 @@ QString DroppedRom(const QMimeData* data) {
 
 CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
     InitCorvaneResources();
-    setWindowTitle(QString::fromUtf8(kApplicationName));
+    ShowBehaviour();
     QIcon icon;
     for (const char* path : corvane_resources::kAppIcon)
         icon.addFile(QString::fromLatin1(path));
@@ -374,20 +373,6 @@ void CMainFrame::CreateStatusBar() {
         bar->addPermanentWidget(pane);
         serialPanes_[channel] = pane;
     }
-    behaviourPane_ = new QLabel(bar);
-    behaviourPane_->setObjectName(QStringLiteral("behaviour"));
-    behaviourPane_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    behaviourPane_->setAlignment(Qt::AlignCenter);
-    behaviourPane_->setWhatsThis(kBehaviourHelp);
-    behaviourPane_->setToolTip(kBehaviourHelp);
-    // As wide as the longer text with a little room, so that switching moves no other pane.
-    const QFontMetrics metrics = bar->fontMetrics();
-    const int textWidth = std::max(metrics.horizontalAdvance(kBehaviourTexts[0]),
-                                   metrics.horizontalAdvance(kBehaviourTexts[1]));
-    behaviourPane_->setMinimumWidth(textWidth + metrics.horizontalAdvance(QLatin1Char('x')) +
-                                    2 * behaviourPane_->frameWidth());
-    bar->addPermanentWidget(behaviourPane_);
-    ShowBehaviour();
 }
 
 void CMainFrame::CreateDebugWindows() {
@@ -713,11 +698,12 @@ QString CMainFrame::SerialPaneText(int channel) const {
 
 // Every reset latches the behaviour; the GUI changes it only together with its own reset.
 void CMainFrame::ShowBehaviour() {
-    behaviourPane_->setText(kBehaviourTexts[app_.Core()->ChipExact ? 1 : 0]);
+    const QString name = QString::fromUtf8(kApplicationName);
+    setWindowTitle(app_.Core()->ChipExact ? name + kChipExactTitleMark : name);
 }
 
-QString CMainFrame::BehaviourPaneText() const {
-    return behaviourPane_->text();
+QString CMainFrame::BehaviourText() const {
+    return kBehaviourTexts[windowTitle().endsWith(kChipExactTitleMark) ? 1 : 0];
 }
 
 void CMainFrame::RecordPortWrite(int portIndex, uint8_t direction, uint8_t data) {

@@ -89,7 +89,8 @@ class CMainFrame : public QMainWindow {
     QString SerialPaneText(int channel) const;
     // The status bar pane beside them that tells which behaviour the MPU follows since its
     // last reset: the specified one or the chip's own.
-    QString BehaviourPaneText() const;
+    // The behaviour the title shows: "標準動作" or "実チップ準拠".
+    QString BehaviourText() const;
 
     // A port changed: the port window's row takes it while the window is visible.
     void RecordPortWrite(int portIndex, uint8_t direction, uint8_t data);
@@ -144,7 +145,6 @@ class CMainFrame : public QMainWindow {
     QToolBar* toolBar_ = nullptr;
     QLabel* idleText_ = nullptr;
     std::array<QLabel*, 2> serialPanes_{};
-    QLabel* behaviourPane_ = nullptr;
     std::map<int, QAction*> actions_;
     QMenu* fileMenu_ = nullptr;
     QList<QAction*> recentActions_; // the recent ROM entries and their two separators

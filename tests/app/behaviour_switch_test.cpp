@@ -1,5 +1,5 @@
 // The MPU's behaviour in Corvane: taken from the profile at start-up, switched on the settings
-// sheet with a reset of the MPU and the board, and shown in the status bar.
+// sheet with a reset of the MPU and the board, and named in the title while the chip's is on.
 
 #include "app_fixture.h"
 
@@ -51,7 +51,7 @@ TEST_F(BehaviourSwitch, StartUpTakesTheStoredBehaviour) {
         if (c.stored.isValid()) Store(QStringLiteral("CHIP_EXACT"), c.stored);
         Start();
         EXPECT_EQ(Cpu().ChipExact, c.chipExact) << what;
-        EXPECT_EQ(Frame().BehaviourPaneText(), c.chipExact ? kChipExact : kSpecified) << what;
+        EXPECT_EQ(Frame().BehaviourText(), c.chipExact ? kChipExact : kSpecified) << what;
         EXPECT_EQ(SwitchTo(c.chipExact), c.chipExact) << "check box, " << what;
         app.reset();
     }
@@ -61,7 +61,7 @@ TEST_F(BehaviourSwitch, CorruptStoredValueReadsAsSpecified) {
     StoreFile("[APP]\nCHIP_EXACT=@Variant(\\0\\0\\0\\I1x2\\0\\0\\0\\x1)\n");
     Start();
     EXPECT_FALSE(Cpu().ChipExact);
-    EXPECT_EQ(Frame().BehaviourPaneText(), kSpecified);
+    EXPECT_EQ(Frame().BehaviourText(), kSpecified);
 }
 
 // OK with a changed behaviour resets the MPU and the board as the reset command does; a running
@@ -80,7 +80,7 @@ TEST_F(BehaviourSwitch, ChangedBehaviourResetsTheMpuAndTheBoardAndIsStored) {
         ASSERT_EQ(LcdLine(0), greeting);
         SwitchTo(chipExact);
         EXPECT_EQ(Cpu().ChipExact, chipExact);
-        EXPECT_EQ(Frame().BehaviourPaneText(), chipExact ? kChipExact : kSpecified);
+        EXPECT_EQ(Frame().BehaviourText(), chipExact ? kChipExact : kSpecified);
         EXPECT_EQ(Stored().toString(), chipExact ? "1" : "0");
         EXPECT_EQ(Cpu().PC, resetVector);
         EXPECT_NE(LcdLine(0), greeting) << "the LCD was reset too";
@@ -103,23 +103,14 @@ TEST_F(BehaviourSwitch, UnchangedBehaviourNeitherResetsNorStores) {
     EXPECT_FALSE(Stored().isValid());
 }
 
-// The pane sits beside the two serial panes, after them, wide enough for its longer text; the
-// frame stays as wide as the board.
-TEST_F(BehaviourSwitch, PaneFollowsTheSerialPanes) {
-    Store(QStringLiteral("CHIP_EXACT"), 1);
+// The standard model keeps the plain title; the chip's behaviour is named in it.
+TEST_F(BehaviourSwitch, TitleNamesTheChipBehaviour) {
     Start();
-    QList<QLabel*> panes;
-    for (const char* name : {"101", "102", "behaviour"})
-        panes << Frame().statusBar()->findChild<QLabel*>(QLatin1String(name));
-    for (QLabel* pane : panes)
-        ASSERT_NE(pane, nullptr);
-    EXPECT_LT(panes[0]->x(), panes[1]->x());
-    EXPECT_LT(panes[1]->x(), panes[2]->x());
-    ASSERT_EQ(panes[2]->text(), kChipExact);
-    EXPECT_GT(panes[2]->contentsRect().width(),
-              panes[2]->fontMetrics().horizontalAdvance(kChipExact));
-    EXPECT_FALSE(panes[2]->whatsThis().isEmpty());
-    EXPECT_EQ(Frame().width(), Frame().View()->width());
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Corvane"));
+    SwitchTo(true);
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Corvane [実チップ準拠]"));
+    SwitchTo(false);
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Corvane"));
 }
 
 } // namespace
