@@ -12,8 +12,8 @@ class H83048F;
 // which looks at every instruction the MPU arrives at.
 
 // Breakpoint addresses. Membership is tested on every instruction of a watched slice, so a
-// 4096-bit filter over the instruction word address answers the common "no" with one load;
-// only a filter hit searches the sorted list.
+// 4096-entry filter over the instruction word address answers the common "no" with one byte
+// load; only a filter hit searches the sorted list.
 class BreakpointSet {
   public:
     // False when the address was already set / not set.
@@ -21,7 +21,7 @@ class BreakpointSet {
         auto at = std::lower_bound(addresses_.begin(), addresses_.end(), address);
         if (at != addresses_.end() && *at == address) return false;
         addresses_.insert(at, address);
-        filter_[Slot(address) >> 6] |= uint64_t(1) << (Slot(address) & 63);
+        filter_[Slot(address)] = 1;
         return true;
     }
     bool Remove(uint32_t address) {
@@ -44,10 +44,7 @@ class BreakpointSet {
     }
     // False: certainly not set. True: perhaps (another address shares the filter slot). Only
     // address bits 1 to 12 choose the slot, so an unmasked PC gives the same answer.
-    bool MayContain(uint32_t address) const {
-        const uint32_t slot = Slot(address);
-        return filter_[slot >> 6] >> (slot & 63) & 1;
-    }
+    bool MayContain(uint32_t address) const { return filter_[Slot(address)]; }
     bool Empty() const { return addresses_.empty(); }
     // In ascending order.
     const std::vector<uint32_t>& Addresses() const { return addresses_; }
@@ -59,11 +56,11 @@ class BreakpointSet {
     void RebuildFilter() {
         std::fill(std::begin(filter_), std::end(filter_), 0);
         for (uint32_t a : addresses_)
-            filter_[Slot(a) >> 6] |= uint64_t(1) << (Slot(a) & 63);
+            filter_[Slot(a)] = 1;
     }
 
     std::vector<uint32_t> addresses_;
-    uint64_t filter_[kSlots / 64] = {};
+    uint8_t filter_[kSlots] = {};
 };
 
 // Where a debugger run ends: arriving at `address` with the stack pointer at or above
