@@ -22,8 +22,12 @@
 //  3. Odd branch displacements. The MPU branches to the odd address; objdump reads them as H8SX
 //     delay-slot branches ("bra/s") or refuses them. We print the branch with its displacement.
 //     Check: the text is the condition, the displacement and the target.
+//  4. Data at the very end of a section whose first bytes start a longer instruction (a const
+//     byte after the last function). objdump 2.16 decodes the missing bytes from memory it never
+//     filled, so its text changes from run to run; we decode the ROM image. Such a line is not
+//     compared.
 //
-// All three occur only in data (the vector table, strings and tables in .text): in
+// All four occur only in data (the vector table, strings and tables in .text): in
 // test_instruction_forms, whose .text holds code only, every instruction matches exactly.
 
 #include "core/h83048f.h"
@@ -40,11 +44,36 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace disasmtest {
 namespace {
+
+// The code sections of a COFF file as objdump -h lists them: [start, end) each.
+std::vector<std::pair<uint32_t, uint32_t>> CodeSections(const std::string& coff) {
+    std::vector<std::pair<uint32_t, uint32_t>> sections;
+    std::istringstream output(ObjdumpOutput("-h " + coff));
+    std::string previous;
+    for (std::string line; std::getline(output, line); previous = line) {
+        if (line.find("CODE") == std::string::npos) continue;
+        std::istringstream fields(previous);
+        std::string index, name;
+        unsigned long size = 0, vma = 0;
+        if (fields >> index >> name >> std::hex >> size >> vma)
+            sections.emplace_back(uint32_t(vma), uint32_t(vma + size));
+    }
+    return sections;
+}
+
+// Whether the instruction at `address` of `length` bytes runs past the end of its section.
+bool CutBySectionEnd(const std::vector<std::pair<uint32_t, uint32_t>>& sections, uint32_t address,
+                     int length) {
+    for (const auto& [start, end] : sections)
+        if (address >= start && address < end) return address + uint32_t(length) > end;
+    return false;
+}
 
 std::vector<std::string> FirmwareCoffFiles() {
     std::vector<std::string> files;
@@ -175,7 +204,12 @@ TEST(ObjdumpComparison, EveryInstructionOfEveryFirmware) {
         std::vector<ObjdumpLine> listing = RunObjdump("-d " + coff);
         ASSERT_GT(listing.size(), 100u);
         bool codeOnly = coff.find("test_instruction_forms") != std::string::npos;
+        const auto sections = CodeSections(coff);
         for (const ObjdumpLine& line : listing) {
+            // Deliberate difference: data at a section's end that starts a longer instruction.
+            // objdump 2.16 decodes the bytes past the section from memory it never filled (its
+            // text changes from run to run); we decode the ROM image.
+            if (CutBySectionEnd(sections, line.address, line.length)) continue;
             ++total;
             const uint8_t* code = &image[line.address];
             Disassembly ours = Disassemble(code, line.address);
