@@ -132,7 +132,8 @@ std::optional<SymbolTable> ReadCoffSymbols(std::span<const uint8_t> data, std::s
             function = (file.U32(header + 36) & kSectionCode) != 0;
         }
         if (name.front() == '_') name.remove_prefix(1); // the C compiler's prefix
-        if (name.empty()) continue;
+        // "_" alone or "_.x" leave no label of the program either.
+        if (!IsProgramLabel(name)) continue;
         symbols.push_back({value & 0xFFFFFF, std::string(name), function});
     }
     return SymbolTable(std::move(symbols));

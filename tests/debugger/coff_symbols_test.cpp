@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -134,6 +135,32 @@ TEST(CoffSymbols, RefusesCorruptAndForeignFiles) {
     bad = file;
     bad.back() = 'x';
     EXPECT_EQ(Error(bad), "symbol name runs past the end of the string table");
+}
+
+// A name that is only the compiler's underscore, or one before a dot, names no program label.
+TEST(CoffSymbols, UnderscoreBeforeADotOrNothingIsNoLabel) {
+    for (const char* name : {"_.x", "_"}) {
+        std::vector<uint8_t> file = ReadFile(DEMO_COFF);
+        const size_t symbols = Get32(file, 8), count = Get32(file, 12);
+        size_t renamed = 0;
+        for (size_t i = 0; i < count && !renamed; ++i) {
+            size_t at = symbols + 18 * i;
+            const int16_t section = int16_t(file[at + 12] << 8 | file[at + 13]);
+            if (Get32(file, at) != 0 && file[at] == '_' && file[at + 16] == 2 && section > 0) {
+                for (size_t k = 0; k < 8; ++k)
+                    file[at + k] = k < std::strlen(name) ? uint8_t(name[k]) : 0;
+                renamed = at;
+            }
+            i += file[at + 17];
+        }
+        ASSERT_NE(renamed, 0u) << "no short external name in the demo";
+        std::optional<SymbolTable> table = ReadCoffSymbols(file);
+        ASSERT_TRUE(table);
+        for (const Symbol& s : table->All()) {
+            EXPECT_FALSE(s.name.empty()) << name;
+            EXPECT_NE(s.name[0], '.') << name;
+        }
+    }
 }
 
 TEST(CoffSymbols, SurvivesRandomDamage) {
