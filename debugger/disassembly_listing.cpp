@@ -23,12 +23,12 @@ std::optional<uint64_t> ParseHex(std::string_view text) {
 
 } // namespace
 
-std::optional<CodeRange> ParseCodeRange(std::string_view spec, const SymbolTable& symbols,
+std::optional<CodeRange> ParseCodeRange(std::string_view range, const SymbolTable& symbols,
                                         std::string& error) {
-    std::string text(spec);
-    if (size_t colon = spec.find(':'); colon != std::string_view::npos) {
-        std::optional<uint64_t> address = ParseHex(spec.substr(0, colon));
-        std::optional<uint64_t> length = ParseHex(spec.substr(colon + 1));
+    std::string text(range);
+    if (size_t colon = range.find(':'); colon != std::string_view::npos) {
+        std::optional<uint64_t> address = ParseHex(range.substr(0, colon));
+        std::optional<uint64_t> length = ParseHex(range.substr(colon + 1));
         if (!address || !length) {
             error = "bad range " + text + ": give hexadecimal ADDR:LEN";
             return std::nullopt;
@@ -40,7 +40,7 @@ std::optional<CodeRange> ParseCodeRange(std::string_view spec, const SymbolTable
         }
         return CodeRange{uint32_t(*address), uint32_t(*address + *length)};
     }
-    const Symbol* symbol = symbols.Find(spec);
+    const Symbol* symbol = symbols.Find(range);
     if (!symbol) {
         error = "unknown symbol " + text;
         return std::nullopt;

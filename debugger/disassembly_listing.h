@@ -19,7 +19,7 @@ struct CodeRange {
 // stands for its function: from its address up to the next symbol. Returns nothing, with a
 // one-line reason in `error`, for a malformed or bad range, an unknown symbol, or a symbol that
 // no other follows (its end is unknown).
-std::optional<CodeRange> ParseCodeRange(std::string_view spec, const SymbolTable& symbols,
+std::optional<CodeRange> ParseCodeRange(std::string_view range, const SymbolTable& symbols,
                                         std::string& error);
 
 // The listing of the instructions that start in `range`: a line "name:" for each symbol at an

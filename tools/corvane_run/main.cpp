@@ -119,10 +119,10 @@ bool SetBreakpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& s
 int ListRom(const RunOptions& options, const uint8_t* image) {
     const RomSymbols symbols = ReadRomSymbols(options.rom);
     std::vector<CodeRange> ranges;
-    for (const std::string& spec : options.disassemble) {
+    for (const std::string& request : options.disassemble) {
         std::string error;
         std::optional<CodeRange> range =
-            ParseCodeRange(spec, symbols.table ? *symbols.table : SymbolTable(), error);
+            ParseCodeRange(request, symbols.table ? *symbols.table : SymbolTable(), error);
         if (!range) {
             if (!symbols.table) error += " (no symbols: " + symbols.error + ")";
             std::fprintf(stderr, "corvane-run: --disassemble: %s\n", error.c_str());
