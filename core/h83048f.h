@@ -184,6 +184,15 @@ class H83048F final : public H8GEN {
     // the fast path must stop again. `total` may move on (idle states skipped).
     uint32_t SpecifiedCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t budget);
     uint32_t ChipCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t budget);
+    // The checkpoint of the behaviour in force.
+    uint32_t Checkpoint(uint32_t& total, uint32_t& advanced, uint32_t budget) {
+        return ChipExact ? ChipCheckpoint(total, advanced, budget)
+                         : SpecifiedCheckpoint(total, advanced, budget);
+    }
+    // Hands elapsed states to the timed modules: in batches, or event by event on the chip.
+    void AdvanceModules(uint32_t states);
+    // Hands the states not yet advanced to the timed modules and counts the slice's work.
+    void EndSlice(uint32_t total, uint32_t advanced, uint64_t instructions);
     bool IsReadable(uint32_t maskedAddress) const;
     bool WriteHooked(uint32_t maskedAddress) const;
 };

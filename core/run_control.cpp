@@ -77,6 +77,19 @@ uint32_t H83048F::ChipCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t b
     return total + std::min(next, budget - total);
 }
 
+void H83048F::AdvanceModules(uint32_t states) {
+    if (ChipExact)
+        AdvanceChipTimers(*this, states);
+    else
+        AdvanceTimers(*this, states);
+}
+
+void H83048F::EndSlice(uint32_t total, uint32_t advanced, uint64_t instructions) {
+    if (total != advanced) AdvanceModules(total - advanced);
+    InstructionCount += instructions;
+    StateCount += total;
+}
+
 void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     if (RunState != Running && RunState != HandlingException) return;
     const double statesPerMs = ClockMHz * 1000.0;
@@ -115,11 +128,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         uint32_t now = Milliseconds();
         if (TimeBase > now) return;
         // Real time by which this slice starts late goes to the timers, not to the CPU.
-        uint32_t late = StatesFor(now - TimeBase, statesPerMs);
-        if (ChipExact)
-            AdvanceChipTimers(*this, late);
-        else
-            AdvanceTimers(*this, late);
+        AdvanceModules(StatesFor(now - TimeBase, statesPerMs));
         // Near the wrap of the 32-bit clock the time base restarts from 0.
         TimeBase = now > 0xFFFFFFFFu - milliseconds ? 0 : now + milliseconds;
     }
@@ -165,20 +174,12 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 #undef H8_HANDLER_BLOCK
 
 checkpoint:
-    checkpointAt = ChipExact ? ChipCheckpoint(total, advanced, budget)
-                             : SpecifiedCheckpoint(total, advanced, budget);
+    checkpointAt = Checkpoint(total, advanced, budget);
     if (total < budget && IdleState == Idle::None) {
         FetchInstruction(PC);
         goto* kLabels[Fetch[0]];
     }
 
 done:
-    if (total != advanced) {
-        if (ChipExact)
-            AdvanceChipTimers(*this, total - advanced);
-        else
-            AdvanceTimers(*this, total - advanced);
-    }
-    InstructionCount += instructions;
-    StateCount += total;
+    EndSlice(total, advanced, instructions);
 }

@@ -66,8 +66,7 @@ checkpoint:
         Debug.target = RunTarget{PC & AddressMask, ER[7]};
         Debug.returnAbove.reset();
     }
-    checkpointAt = ChipExact ? ChipCheckpoint(total, advanced, budget)
-                             : SpecifiedCheckpoint(total, advanced, budget);
+    checkpointAt = Checkpoint(total, advanced, budget);
     // A sleeping CPU has not arrived anywhere yet.
     if (IdleState != Idle::None) goto done;
 
@@ -84,12 +83,5 @@ arrived:
     if (total < budget) goto next;
 
 done:
-    if (total != advanced) {
-        if (ChipExact)
-            AdvanceChipTimers(*this, total - advanced);
-        else
-            AdvanceTimers(*this, total - advanced);
-    }
-    InstructionCount += instructions;
-    StateCount += total;
+    EndSlice(total, advanced, instructions);
 }
