@@ -1,8 +1,7 @@
 // The handler table built from the decode list.
 
-#include "core/decode_table.h"
-#include "core/ops.h"
+#include "core/handlers.h"
 
-#define H8_TABLE_ENTRY(byte, handler) handler,
+#define H8_TABLE_ENTRY(byte, handler) &h8ops::handler,
 const InstructionHandler kDecodeTable[256] = {H8_DECODE_TABLE(H8_TABLE_ENTRY)};
 #undef H8_TABLE_ENTRY

@@ -72,3 +72,22 @@
     X(0xFC, OpMovB_Imm) X(0xFD, OpMovB_Imm) X(0xFE, OpMovB_Imm) X(0xFF, OpMovB_Imm)
 
 // clang-format on
+
+// Each distinct handler of the table once: the run loops build one dispatch block per handler.
+// clang-format off
+#define H8_HANDLER_LIST(X) \
+    X(OpNop) X(OpPrefix01) X(OpStcReg) X(OpLdcReg) X(OpOrc) X(OpXorc) X(OpAndc) X(OpLdcImm) \
+    X(OpAddB_RR) X(OpAddW_RR) X(OpIncB_AddL) X(OpAddsInc) X(OpMovB_RR) X(OpMovW_RR) X(OpAddx_RR) \
+    X(OpDaa_MovL) X(OpShift10) X(OpShift11) X(OpRotate12) X(OpRotate13) X(OpOrB_RR) X(OpXorB_RR) \
+    X(OpAndB_RR) X(OpUnaryGroup) X(OpSubB_RR) X(OpSubW_RR) X(OpDecB_SubL) X(OpSubsDec) \
+    X(OpCmpB_RR) X(OpCmpW_RR) X(OpSubx_RR) X(OpDas_CmpL) X(OpMovB_Abs8Load) X(OpMovB_Abs8Store) \
+    X(OpBcc8) X(OpMulxuB) X(OpDivxuB) X(OpMulxuW) X(OpDivxuW) X(OpRts) X(OpBsr8) X(OpRte) \
+    X(OpTrapa) X(OpBcc16) X(OpJmpReg) X(OpJmpAbs) X(OpJmpIndirect) X(OpBsr16) X(OpJsrReg) \
+    X(OpJsrAbs) X(OpJsrIndirect) X(OpBitReg_Rn) X(OpOrW_RR) X(OpXorW_RR) X(OpAndW_RR) \
+    X(OpBitReg_StoreImm) X(OpMovB_Indirect) X(OpMovW_Indirect) X(OpMovB_Absolute) \
+    X(OpMovW_Absolute) X(OpMovB_PostIncPreDec) X(OpMovW_PostIncPreDec) X(OpMovB_Disp16) \
+    X(OpMovW_Disp16) X(OpBitReg_Imm) X(OpBitReg_Logic) X(OpMov_Disp24) X(OpImm16Group) \
+    X(OpImm32Group) X(OpEepmov) X(OpBitMem_7C) X(OpBitMem_7D) X(OpBitMem_7E) X(OpBitMem_7F) \
+    X(OpAddB_Imm) X(OpAddx_Imm) X(OpCmpB_Imm) X(OpSubx_Imm) X(OpOrB_Imm) X(OpXorB_Imm) \
+    X(OpAndB_Imm) X(OpMovB_Imm)
+// clang-format on

@@ -129,7 +129,10 @@ class H83048F final : public H8GEN {
     uint32_t RamStart = 0x0FEF10;
     static constexpr uint32_t kRamSize = 0x1000;
 
-    uint8_t Fetch[16] = {};
+    // The bytes of the instruction being executed: in the image itself wherever the PC lies in
+    // backed memory, so a fetch copies nothing; in FetchBuffer when it lies in external space.
+    const uint8_t* Fetch = FetchBuffer;
+    uint8_t FetchBuffer[16] = {};
     // Budget of the slice being run; the cost of an undefined instruction.
     uint32_t SliceBudget = 0;
 
@@ -176,6 +179,7 @@ class H83048F final : public H8GEN {
 
   private:
     void ResetMpu();
+    void RunPlainSlice(uint32_t budget);
     void RunWatchedSlice(uint32_t budget);
     void ConfigureAddressMap();
     void AcceptQueuedInterrupt();
@@ -229,8 +233,14 @@ inline uint32_t H83048F::Read32(uint32_t address) const {
 // compiler would otherwise call one shared out-of-line copy (about 4% of the run time).
 [[gnu::always_inline]] inline void H83048F::FetchInstruction(uint32_t address) {
     uint32_t a = address & AddressMask;
-    // External space: the buffer keeps the previous bytes.
-    if (IsReadable(a)) std::memcpy(Fetch, &Image[a], 10);
+    // Firmware runs from the internal ROM: that test comes first and falls through.
+    if (a < RomEnd || IsReadable(a)) [[likely]] {
+        Fetch = &Image[a];
+    } else if (Fetch != FetchBuffer) {
+        // External space drives nothing onto the bus: the previous instruction's bytes stay.
+        std::memcpy(FetchBuffer, Fetch, 10);
+        Fetch = FetchBuffer;
+    }
 }
 
 #include "peripherals/io_registers.h"

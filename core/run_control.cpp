@@ -2,9 +2,8 @@
 // millisecond clock. The specified behaviour hands elapsed states to the timer modules in
 // batches; the chip's behaviour stops at each timed event and lets the CPU sleep.
 
-#include "core/decode_table.h"
+#include "core/handlers.h"
 #include "core/interrupt_levels.h"
-#include "core/ops.h"
 #include "peripherals/chip_timing.h"
 
 #include <algorithm>
@@ -133,11 +132,14 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         TimeBase = now > 0xFFFFFFFFu - milliseconds ? 0 : now + milliseconds;
     }
 
-    // Breakpoints or a debugger run: the watched loop (run_watched.cpp). Marked unlikely, or the
-    // compiler stops inlining the bus into the plain loop's blocks (about 10% slower).
+    // Breakpoints or a debugger run: the watched loop (run_watched.cpp).
     if (Debug.Active()) [[unlikely]]
         return RunWatchedSlice(budget);
+    RunPlainSlice(budget);
+}
 
+// Flattened: every handler and every bus access is expanded into its dispatch block.
+[[gnu::flatten]] void H83048F::RunPlainSlice(uint32_t budget) {
     // The loop is threaded: every handler's block ends in its own dispatch jump. The common case
     // (no checkpoint due, nothing asking for attention) goes straight to the next instruction;
     // everything else takes the checkpoint below, whose behaviour was chosen at reset.
@@ -146,7 +148,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     uint64_t instructions = 0;
     uint32_t checkpointAt;
 
-#define H8_LABEL_ADDRESS(byte, handler) &&op_##byte,
+#define H8_LABEL_ADDRESS(byte, handler) &&block_##handler,
     static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
 #undef H8_LABEL_ADDRESS
 
@@ -161,16 +163,16 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     FetchInstruction(PC);
     goto* kLabels[Fetch[0]];
 
-#define H8_HANDLER_BLOCK(byte, handler)                                                            \
-    op_##byte : {                                                                                  \
-        uint32_t cost = handler(*this);                                                            \
+#define H8_HANDLER_BLOCK(handler)                                                                  \
+    block_##handler : {                                                                            \
+        uint32_t cost = h8ops::handler(*this);                                                     \
         total += cost == kUndefined ? budget : cost;                                               \
         ++instructions;                                                                            \
-        if (total >= checkpointAt || Attention) goto checkpoint;                                   \
+        if ((total >= checkpointAt) | Attention) goto checkpoint;                                 \
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
     }
-    H8_DECODE_TABLE(H8_HANDLER_BLOCK)
+    H8_HANDLER_LIST(H8_HANDLER_BLOCK)
 #undef H8_HANDLER_BLOCK
 
 checkpoint:

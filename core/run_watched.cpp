@@ -1,8 +1,7 @@
 // Run control with breakpoints or a debugger run: the watched form of the run loop, which
 // run_control.cpp's RunSlice takes instead of its plain loop while any is set.
 
-#include "core/decode_table.h"
-#include "core/ops.h"
+#include "core/handlers.h"
 #include "peripherals/chip_timing.h"
 
 namespace {
@@ -19,13 +18,13 @@ constexpr uint8_t kRte = 0x56;
 // changes nothing. After each instruction and its checkpoint, the instruction the MPU arrives at
 // (perhaps an interrupt handler's first) is checked before it executes. A run target, a step
 // out or an observer need every instruction at the checkpoint.
-void H83048F::RunWatchedSlice(uint32_t budget) {
+[[gnu::flatten]] void H83048F::RunWatchedSlice(uint32_t budget) {
     uint32_t total = 0;
     uint32_t advanced = 0;
     uint64_t instructions = 0;
     uint32_t checkpointAt = 0;
 
-#define H8_LABEL_ADDRESS(byte, handler) &&watched_##byte,
+#define H8_LABEL_ADDRESS(byte, handler) &&watched_##handler,
     static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
 #undef H8_LABEL_ADDRESS
 
@@ -47,9 +46,9 @@ next:
     FetchInstruction(PC);
     goto* kLabels[Fetch[0]];
 
-#define H8_HANDLER_BLOCK(byte, handler)                                                            \
-    watched_##byte : {                                                                             \
-        uint32_t cost = handler(*this);                                                            \
+#define H8_HANDLER_BLOCK(handler)                                                                  \
+    watched_##handler : {                                                                          \
+        uint32_t cost = h8ops::handler(*this);                                                     \
         total += cost == kUndefined ? budget : cost;                                               \
         ++instructions;                                                                            \
         if (total >= checkpointAt || Attention || Debug.breakpoints.MayContain(PC))                \
@@ -57,7 +56,7 @@ next:
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
     }
-    H8_DECODE_TABLE(H8_HANDLER_BLOCK)
+    H8_HANDLER_LIST(H8_HANDLER_BLOCK)
 #undef H8_HANDLER_BLOCK
 
 checkpoint:

@@ -171,7 +171,7 @@ TEST(Disassembler, RecognisesExactlyWhatTheCoreExecutes) {
         cpu->ER[7] = 0x0FFF00;
         cpu->PC = kAt;
         cpu->CCR = 0;
-        std::copy(code, code + 10, cpu->Fetch);
+        cpu->Fetch = code;
         bool executes = kDecodeTable[code[0]](*cpu) != kUndefined;
         Disassembly d = Disassemble(code, kAt);
         ++checked;

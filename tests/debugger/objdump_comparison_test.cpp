@@ -106,7 +106,7 @@ std::vector<uint8_t> LoadImage(const std::string& mot) {
 
 bool CoreRefuses(const uint8_t* bytes) {
     static auto cpu = std::make_unique<H83048F>(16.0);
-    std::copy(bytes, bytes + 10, cpu->Fetch);
+    cpu->Fetch = bytes;
     cpu->PC = 0x1000;
     return kDecodeTable[bytes[0]](*cpu) == kUndefined;
 }

@@ -1,12 +1,17 @@
 // Branches, jumps, calls and returns, TRAPA, RTE, SLEEP, the CCR transfers and the 01 prefix.
 
-#include "core/ops.h"
+#pragma once
 
-namespace {
+#include "core/ops.h"
+#include "core/ops_arithmetic.h"
+#include "core/ops_logic.h"
+#include "core/ops_transfer.h"
+
+namespace h8ops {
 
 // The sixteen branch conditions by condition nibble: bit f of an entry tells whether the
 // condition holds for the flags N, Z, V, C packed as f = NZVC.
-constexpr uint16_t BuildCondition(unsigned condition) {
+inline constexpr uint16_t BuildCondition(unsigned condition) {
     uint16_t table = 0;
     for (unsigned f = 0; f < 16; ++f) {
         bool n = f & 8, z = f & 4, v = f & 2, c = f & 1;
@@ -34,109 +39,95 @@ constexpr uint16_t BuildCondition(unsigned condition) {
     return table;
 }
 
-constexpr uint16_t kConditions[16] = {
+inline constexpr uint16_t kConditions[16] = {
     BuildCondition(0),  BuildCondition(1),  BuildCondition(2),  BuildCondition(3),
     BuildCondition(4),  BuildCondition(5),  BuildCondition(6),  BuildCondition(7),
     BuildCondition(8),  BuildCondition(9),  BuildCondition(10), BuildCondition(11),
     BuildCondition(12), BuildCondition(13), BuildCondition(14), BuildCondition(15),
 };
 
-bool ConditionHolds(uint8_t ccr, unsigned condition) {
+inline bool ConditionHolds(uint8_t ccr, unsigned condition) {
     return (kConditions[condition & 0xF] >> (ccr & 0xF)) & 1;
 }
 
-void PushLong(H83048F& cpu, uint32_t value) {
+inline void PushLong(H83048F& cpu, uint32_t value) {
     cpu.ER[7] -= 4;
     cpu.Write32(cpu.ER[7], value);
 }
 
-uint32_t Call(H83048F& cpu, uint32_t length, uint32_t target, uint32_t cost) {
+inline uint32_t Call(H83048F& cpu, uint32_t length, uint32_t target, uint32_t cost) {
     PushLong(cpu, cpu.PC + length);
     cpu.PC = target;
     return cost;
 }
 
 // Relative targets are not masked; the bus masks the next fetch.
-uint32_t Branch(H83048F& cpu, uint32_t length, bool taken, uint32_t displacement, uint32_t cost) {
+inline uint32_t Branch(H83048F& cpu, uint32_t length, bool taken, uint32_t displacement,
+                       uint32_t cost) {
     cpu.PC += length;
     if (taken) cpu.PC += displacement;
     return cost;
 }
 
 // A new CCR may unmask a waiting interrupt: run control looks again after this instruction.
-void SetCcr(H83048F& cpu, uint8_t value) {
+inline void SetCcr(H83048F& cpu, uint8_t value) {
     cpu.CCR = value;
     cpu.Attention = true;
 }
 
-uint32_t IndirectTarget(H83048F& cpu) {
+inline uint32_t IndirectTarget(H83048F& cpu) {
     return cpu.Read32(cpu.Fetch[1]) & 0xFFFFFF;
 }
 
 // LDC.W / STC.W with a memory operand: CCR is the high byte of the word.
-void LoadCcr(H83048F& cpu, uint32_t address) {
+inline void LoadCcr(H83048F& cpu, uint32_t address) {
     SetCcr(cpu, uint8_t(cpu.Read16(address) >> 8));
 }
-void StoreCcr(H83048F& cpu, uint32_t address) {
+inline void StoreCcr(H83048F& cpu, uint32_t address) {
     cpu.Write16(address, uint16_t(cpu.CCR << 8));
 }
-void TransferCcr(H83048F& cpu, bool store, uint32_t address) {
+inline void TransferCcr(H83048F& cpu, bool store, uint32_t address) {
     if (store)
         StoreCcr(cpu, address);
     else
         LoadCcr(cpu, address);
 }
 
-} // namespace
-
-uint32_t OpNop(H83048F& cpu) {
+H8_HANDLER uint32_t OpNop(H83048F& cpu) {
     return Next(cpu, 2, 1);
 }
 
-uint32_t OpUndefined(H83048F&) {
+H8_HANDLER uint32_t OpUndefined(H83048F&) {
     return kUndefined;
 }
 
-// 01: the second byte's high nibble selects the family.
-uint32_t OpPrefix01(H83048F& cpu) {
-    switch (HighNibble(cpu.Fetch[1])) {
-    case 0x0: return OpMovL_Memory(cpu);
-    case 0x4: return OpCcrMemory(cpu);
-    case 0x8: return OpSleep(cpu);
-    case 0xC: return OpMulxs(cpu);
-    case 0xD: return OpDivxs(cpu);
-    case 0xF: return OpLogicL_RR(cpu);
-    default: return kUndefined;
-    }
-}
-
-uint32_t OpStcReg(H83048F& cpu) {
+H8_HANDLER uint32_t OpStcReg(H83048F& cpu) {
     SetR8(cpu, LowNibble(cpu.Fetch[1]), cpu.CCR);
     return Next(cpu, 2, 1);
 }
-uint32_t OpLdcReg(H83048F& cpu) {
+H8_HANDLER uint32_t OpLdcReg(H83048F& cpu) {
     SetCcr(cpu, GetR8(cpu, LowNibble(cpu.Fetch[1])));
     return Next(cpu, 2, 1);
 }
-uint32_t OpOrc(H83048F& cpu) {
+H8_HANDLER uint32_t OpOrc(H83048F& cpu) {
     SetCcr(cpu, cpu.CCR | cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
-uint32_t OpXorc(H83048F& cpu) {
+H8_HANDLER uint32_t OpXorc(H83048F& cpu) {
     SetCcr(cpu, cpu.CCR ^ cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
-uint32_t OpAndc(H83048F& cpu) {
+H8_HANDLER uint32_t OpAndc(H83048F& cpu) {
     SetCcr(cpu, cpu.CCR & cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
-uint32_t OpLdcImm(H83048F& cpu) {
+H8_HANDLER uint32_t OpLdcImm(H83048F& cpu) {
     SetCcr(cpu, cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
 
 // 01 4x: LDC.W / STC.W with @ERn, @ERn+ / @-ERn, @(d:16,ERn), @aa:16, @aa:24, @(d:24,ERn).
-uint32_t OpCcrMemory(H83048F& cpu) {
+H8_HANDLER uint32_t OpCcrMemory(H83048F& cpu) {
     const uint8_t* b = cpu.Fetch;
     uint8_t b3 = b[3];
     bool store = b3 & 0x80;
@@ -174,29 +165,29 @@ uint32_t OpCcrMemory(H83048F& cpu) {
 
 // SLEEP records SYSCR's SSBY bit. Whether the CPU then stops is run control's business: the
 // specified behaviour goes on with the next instruction, the chip's sleeps.
-uint32_t OpSleep(H83048F& cpu) {
+H8_HANDLER uint32_t OpSleep(H83048F& cpu) {
     cpu.StandbyFlag = (cpu.Image[cpu.SyscrAddress] & 0x80) ? 1 : 0;
     cpu.SleepExecuted = true;
     cpu.Attention = true;
     return Next(cpu, 2, 2);
 }
 
-uint32_t OpBcc8(H83048F& cpu) {
+H8_HANDLER uint32_t OpBcc8(H83048F& cpu) {
     return Branch(cpu, 2, ConditionHolds(cpu.CCR, cpu.Fetch[0]), SignExtend8(cpu.Fetch[1]), 2);
 }
 
-uint32_t OpBcc16(H83048F& cpu) {
+H8_HANDLER uint32_t OpBcc16(H83048F& cpu) {
     return Branch(cpu, 4, ConditionHolds(cpu.CCR, HighNibble(cpu.Fetch[1])),
                   SignExtend16(Imm16(cpu.Fetch, 2)), 3);
 }
 
-uint32_t OpRts(H83048F& cpu) {
+H8_HANDLER uint32_t OpRts(H83048F& cpu) {
     cpu.PC = cpu.Read32(cpu.ER[7]) & 0xFFFFFF;
     cpu.ER[7] += 4;
     return 5;
 }
 
-uint32_t OpRte(H83048F& cpu) {
+H8_HANDLER uint32_t OpRte(H83048F& cpu) {
     uint32_t frame = cpu.Read32(cpu.ER[7]);
     cpu.ER[7] += 4;
     SetCcr(cpu, uint8_t(frame >> 24));
@@ -205,39 +196,54 @@ uint32_t OpRte(H83048F& cpu) {
     return 5;
 }
 
-uint32_t OpBsr8(H83048F& cpu) {
+H8_HANDLER uint32_t OpBsr8(H83048F& cpu) {
     return Call(cpu, 2, cpu.PC + 2 + SignExtend8(cpu.Fetch[1]), 4);
 }
-uint32_t OpBsr16(H83048F& cpu) {
+H8_HANDLER uint32_t OpBsr16(H83048F& cpu) {
     return Call(cpu, 4, cpu.PC + 4 + SignExtend16(Imm16(cpu.Fetch, 2)), 5);
 }
 
 // TRAPA #n queues vector 8 + n; the acceptance after this instruction takes it, so the frame
 // holds the address of the following instruction.
-uint32_t OpTrapa(H83048F& cpu) {
+H8_HANDLER uint32_t OpTrapa(H83048F& cpu) {
     cpu.PC += 2;
     cpu.RequestInterrupt(uint8_t(8 + ((cpu.Fetch[1] >> 4) & 3)));
     return 6;
 }
 
-uint32_t OpJmpReg(H83048F& cpu) {
+H8_HANDLER uint32_t OpJmpReg(H83048F& cpu) {
     cpu.PC = cpu.ER[AddressReg(cpu.Fetch[1])] & 0xFFFFFF;
     return 2;
 }
-uint32_t OpJmpAbs(H83048F& cpu) {
+H8_HANDLER uint32_t OpJmpAbs(H83048F& cpu) {
     cpu.PC = Imm24(cpu.Fetch, 1);
     return 3;
 }
-uint32_t OpJmpIndirect(H83048F& cpu) {
+H8_HANDLER uint32_t OpJmpIndirect(H83048F& cpu) {
     cpu.PC = IndirectTarget(cpu);
     return 5;
 }
-uint32_t OpJsrReg(H83048F& cpu) {
+H8_HANDLER uint32_t OpJsrReg(H83048F& cpu) {
     return Call(cpu, 2, cpu.ER[AddressReg(cpu.Fetch[1])] & 0xFFFFFF, 4);
 }
-uint32_t OpJsrAbs(H83048F& cpu) {
+H8_HANDLER uint32_t OpJsrAbs(H83048F& cpu) {
     return Call(cpu, 4, Imm24(cpu.Fetch, 1), 5);
 }
-uint32_t OpJsrIndirect(H83048F& cpu) {
+H8_HANDLER uint32_t OpJsrIndirect(H83048F& cpu) {
     return Call(cpu, 2, IndirectTarget(cpu), 6);
 }
+
+// 01: the second byte's high nibble selects the family.
+H8_HANDLER uint32_t OpPrefix01(H83048F& cpu) {
+    switch (HighNibble(cpu.Fetch[1])) {
+    case 0x0: return OpMovL_Memory(cpu);
+    case 0x4: return OpCcrMemory(cpu);
+    case 0x8: return OpSleep(cpu);
+    case 0xC: return OpMulxs(cpu);
+    case 0xD: return OpDivxs(cpu);
+    case 0xF: return OpLogicL_RR(cpu);
+    default: return kUndefined;
+    }
+}
+
+} // namespace h8ops

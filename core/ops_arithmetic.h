@@ -1,9 +1,11 @@
 // Adders, subtracters, compare, increment and decrement, negation and extension, decimal adjust,
 // multiply and divide.
 
+#pragma once
+
 #include "core/ops.h"
 
-namespace {
+namespace h8ops {
 
 template <int Bits> void Add(H83048F& cpu, unsigned rd, uint32_t s) {
     SetReg<Bits>(cpu, rd, AddWithFlags<Bits>(cpu, GetReg<Bits>(cpu, rd), s, 0));
@@ -14,10 +16,10 @@ template <int Bits> void Sub(H83048F& cpu, unsigned rd, uint32_t s) {
 template <int Bits> void Cmp(H83048F& cpu, unsigned rd, uint32_t s) {
     SubWithFlags<Bits>(cpu, GetReg<Bits>(cpu, rd), s, 0);
 }
-void Addx(H83048F& cpu, unsigned rd, uint32_t s) {
+inline void Addx(H83048F& cpu, unsigned rd, uint32_t s) {
     SetR8(cpu, rd, uint8_t(AddWithFlags<8>(cpu, GetR8(cpu, rd), s, cpu.CCR & CcrC, true)));
 }
-void Subx(H83048F& cpu, unsigned rd, uint32_t s) {
+inline void Subx(H83048F& cpu, unsigned rd, uint32_t s) {
     SetR8(cpu, rd, uint8_t(SubWithFlags<8>(cpu, GetR8(cpu, rd), s, cpu.CCR & CcrC, true)));
 }
 
@@ -42,10 +44,10 @@ template <int Bits> void Neg(H83048F& cpu, unsigned rd) {
 }
 
 // Two-register forms: source in the high nibble, destination in the low nibble of b1.
-unsigned Src(const H83048F& cpu) {
+inline unsigned Src(const H83048F& cpu) {
     return HighNibble(cpu.Fetch[1]);
 }
-unsigned Dst(const H83048F& cpu) {
+inline unsigned Dst(const H83048F& cpu) {
     return LowNibble(cpu.Fetch[1]);
 }
 
@@ -67,7 +69,7 @@ template <bool Add> uint32_t AddsIncOrSubsDec(H83048F& cpu) {
 }
 
 // Decimal adjust after a BCD addition: the correction comes from C, H and the two nibbles.
-void DecimalAdjustAdd(H83048F& cpu, unsigned rd) {
+inline void DecimalAdjustAdd(H83048F& cpu, unsigned rd) {
     uint32_t d = GetR8(cpu, rd), hi = d >> 4, lo = d & 0xF;
     bool c = cpu.CCR & CcrC, h = cpu.CCR & CcrH;
     uint32_t correction = 0;
@@ -82,7 +84,7 @@ void DecimalAdjustAdd(H83048F& cpu, unsigned rd) {
 }
 
 // Decimal adjust after a BCD subtraction: H and C say which nibbles borrowed.
-void DecimalAdjustSub(H83048F& cpu, unsigned rd) {
+inline void DecimalAdjustSub(H83048F& cpu, unsigned rd) {
     uint32_t d = GetR8(cpu, rd);
     bool c = cpu.CCR & CcrC, h = cpu.CCR & CcrH;
     uint32_t correction = (h ? 0x06 : 0) | (c ? 0x60 : 0);
@@ -122,7 +124,7 @@ template <int Bits, bool IsSigned> void Divide(H83048F& cpu, unsigned rs, unsign
 
 // The #xx:16 (79) and #xx:32 (7A) groups: b1 high nibble MOV, ADD, CMP, SUB, OR, XOR, AND.
 template <int Bits>
-uint32_t ImmediateGroup(H83048F& cpu, uint32_t imm, uint32_t length, uint32_t cost) {
+inline uint32_t ImmediateGroup(H83048F& cpu, uint32_t imm, uint32_t length, uint32_t cost) {
     using W = Width<Bits>;
     unsigned r = Dst(cpu);
     uint32_t d = GetReg<Bits>(cpu, r);
@@ -151,19 +153,17 @@ uint32_t ImmediateGroup(H83048F& cpu, uint32_t imm, uint32_t length, uint32_t co
     return Next(cpu, length, cost);
 }
 
-} // namespace
-
-uint32_t OpAddB_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpAddB_RR(H83048F& cpu) {
     Add<8>(cpu, Dst(cpu), GetR8(cpu, Src(cpu)));
     return Next(cpu, 2, 1);
 }
-uint32_t OpAddW_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpAddW_RR(H83048F& cpu) {
     Add<16>(cpu, Dst(cpu), GetR16(cpu, Src(cpu)));
     return Next(cpu, 2, 2);
 }
 
 // 0A: INC.B Rd (high nibble 0) or ADD.L ERs,ERd (high nibble 8-F).
-uint32_t OpIncB_AddL(H83048F& cpu) {
+H8_HANDLER uint32_t OpIncB_AddL(H83048F& cpu) {
     unsigned hi = HighNibble(cpu.Fetch[1]);
     if (hi == 0)
         Inc<8>(cpu, Dst(cpu), 1);
@@ -174,20 +174,20 @@ uint32_t OpIncB_AddL(H83048F& cpu) {
     return Next(cpu, 2, 1);
 }
 
-uint32_t OpAddsInc(H83048F& cpu) {
+H8_HANDLER uint32_t OpAddsInc(H83048F& cpu) {
     return AddsIncOrSubsDec<true>(cpu);
 }
-uint32_t OpSubsDec(H83048F& cpu) {
+H8_HANDLER uint32_t OpSubsDec(H83048F& cpu) {
     return AddsIncOrSubsDec<false>(cpu);
 }
 
-uint32_t OpAddx_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpAddx_RR(H83048F& cpu) {
     Addx(cpu, Dst(cpu), GetR8(cpu, Src(cpu)));
     return Next(cpu, 2, 1);
 }
 
 // 0F: DAA Rd (high nibble 0) or MOV.L ERs,ERd (high nibble 8-F).
-uint32_t OpDaa_MovL(H83048F& cpu) {
+H8_HANDLER uint32_t OpDaa_MovL(H83048F& cpu) {
     unsigned hi = HighNibble(cpu.Fetch[1]);
     if (hi == 0) {
         DecimalAdjustAdd(cpu, Dst(cpu));
@@ -201,17 +201,17 @@ uint32_t OpDaa_MovL(H83048F& cpu) {
     return Next(cpu, 2, 1);
 }
 
-uint32_t OpSubB_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpSubB_RR(H83048F& cpu) {
     Sub<8>(cpu, Dst(cpu), GetR8(cpu, Src(cpu)));
     return Next(cpu, 2, 1);
 }
-uint32_t OpSubW_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpSubW_RR(H83048F& cpu) {
     Sub<16>(cpu, Dst(cpu), GetR16(cpu, Src(cpu)));
     return Next(cpu, 2, 1);
 }
 
 // 1A: DEC.B Rd or SUB.L ERs,ERd.
-uint32_t OpDecB_SubL(H83048F& cpu) {
+H8_HANDLER uint32_t OpDecB_SubL(H83048F& cpu) {
     unsigned hi = HighNibble(cpu.Fetch[1]);
     if (hi == 0)
         Dec<8>(cpu, Dst(cpu), 1);
@@ -222,21 +222,21 @@ uint32_t OpDecB_SubL(H83048F& cpu) {
     return Next(cpu, 2, 1);
 }
 
-uint32_t OpCmpB_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpCmpB_RR(H83048F& cpu) {
     Cmp<8>(cpu, Dst(cpu), GetR8(cpu, Src(cpu)));
     return Next(cpu, 2, 1);
 }
-uint32_t OpCmpW_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpCmpW_RR(H83048F& cpu) {
     Cmp<16>(cpu, Dst(cpu), GetR16(cpu, Src(cpu)));
     return Next(cpu, 2, 1);
 }
-uint32_t OpSubx_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpSubx_RR(H83048F& cpu) {
     Subx(cpu, Dst(cpu), GetR8(cpu, Src(cpu)));
     return Next(cpu, 2, 1);
 }
 
 // 1F: DAS Rd or CMP.L ERs,ERd.
-uint32_t OpDas_CmpL(H83048F& cpu) {
+H8_HANDLER uint32_t OpDas_CmpL(H83048F& cpu) {
     unsigned hi = HighNibble(cpu.Fetch[1]);
     if (hi == 0)
         DecimalAdjustSub(cpu, Dst(cpu));
@@ -248,25 +248,25 @@ uint32_t OpDas_CmpL(H83048F& cpu) {
 }
 
 // #xx:8 forms: the register is the low nibble of b0, the immediate b1.
-uint32_t OpAddB_Imm(H83048F& cpu) {
+H8_HANDLER uint32_t OpAddB_Imm(H83048F& cpu) {
     Add<8>(cpu, LowNibble(cpu.Fetch[0]), cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
-uint32_t OpAddx_Imm(H83048F& cpu) {
+H8_HANDLER uint32_t OpAddx_Imm(H83048F& cpu) {
     Addx(cpu, LowNibble(cpu.Fetch[0]), cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
-uint32_t OpCmpB_Imm(H83048F& cpu) {
+H8_HANDLER uint32_t OpCmpB_Imm(H83048F& cpu) {
     Cmp<8>(cpu, LowNibble(cpu.Fetch[0]), cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
-uint32_t OpSubx_Imm(H83048F& cpu) {
+H8_HANDLER uint32_t OpSubx_Imm(H83048F& cpu) {
     Subx(cpu, LowNibble(cpu.Fetch[0]), cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
 
 // 17: NOT (0, 1, 3), EXTU (5, 7), NEG (8, 9, B), EXTS (D, F) by the high nibble of b1.
-uint32_t OpUnaryGroup(H83048F& cpu) {
+H8_HANDLER uint32_t OpUnaryGroup(H83048F& cpu) {
     unsigned r = Dst(cpu);
     switch (HighNibble(cpu.Fetch[1])) {
     case 0x0:
@@ -306,27 +306,27 @@ uint32_t OpUnaryGroup(H83048F& cpu) {
 }
 
 // MULXU.B Rs,Rd: Rd := RdL x Rs. MULXU.W Rs,ERd: ERd := Rd x Rs. No flags.
-uint32_t OpMulxuB(H83048F& cpu) {
+H8_HANDLER uint32_t OpMulxuB(H83048F& cpu) {
     unsigned rd = Dst(cpu);
     SetR16(cpu, rd, uint16_t((GetR16(cpu, rd) & 0xFF) * GetR8(cpu, Src(cpu))));
     return Next(cpu, 2, 3);
 }
-uint32_t OpMulxuW(H83048F& cpu) {
+H8_HANDLER uint32_t OpMulxuW(H83048F& cpu) {
     unsigned rd = Dst(cpu);
     cpu.ER[rd & 7] = uint32_t(cpu.ER[rd & 7] & 0xFFFF) * GetR16(cpu, Src(cpu));
     return Next(cpu, 2, 4);
 }
-uint32_t OpDivxuB(H83048F& cpu) {
+H8_HANDLER uint32_t OpDivxuB(H83048F& cpu) {
     Divide<8, false>(cpu, Src(cpu), Dst(cpu));
     return Next(cpu, 2, 12);
 }
-uint32_t OpDivxuW(H83048F& cpu) {
+H8_HANDLER uint32_t OpDivxuW(H83048F& cpu) {
     Divide<16, false>(cpu, Src(cpu), Dst(cpu));
     return Next(cpu, 2, 20);
 }
 
 // 01 C0 50 / 52: MULXS.B / MULXS.W, signed; N and Z from the product.
-uint32_t OpMulxs(H83048F& cpu) {
+H8_HANDLER uint32_t OpMulxs(H83048F& cpu) {
     const uint8_t* b = cpu.Fetch;
     if (b[1] != 0xC0) return kUndefined;
     unsigned rs = HighNibble(b[3]), rd = LowNibble(b[3]);
@@ -346,7 +346,7 @@ uint32_t OpMulxs(H83048F& cpu) {
 }
 
 // 01 D0 51 / 53: DIVXS.B / DIVXS.W.
-uint32_t OpDivxs(H83048F& cpu) {
+H8_HANDLER uint32_t OpDivxs(H83048F& cpu) {
     const uint8_t* b = cpu.Fetch;
     if (b[1] != 0xD0) return kUndefined;
     unsigned rs = HighNibble(b[3]), rd = LowNibble(b[3]);
@@ -361,9 +361,11 @@ uint32_t OpDivxs(H83048F& cpu) {
     return kUndefined;
 }
 
-uint32_t OpImm16Group(H83048F& cpu) {
+H8_HANDLER uint32_t OpImm16Group(H83048F& cpu) {
     return ImmediateGroup<16>(cpu, Imm16(cpu.Fetch, 2), 4, 2);
 }
-uint32_t OpImm32Group(H83048F& cpu) {
+H8_HANDLER uint32_t OpImm32Group(H83048F& cpu) {
     return ImmediateGroup<32>(cpu, Imm32(cpu.Fetch, 2), 6, 3);
 }
+
+} // namespace h8ops

@@ -1,9 +1,11 @@
 // AND, OR and XOR in their register and #xx:8 forms, and the 32-bit register forms after 01 F0.
 // NOT and the #xx:16 / #xx:32 forms are decoded with their groups (17, 79, 7A).
 
+#pragma once
+
 #include "core/ops.h"
 
-namespace {
+namespace h8ops {
 
 enum class Logic { Or, Xor, And };
 
@@ -33,38 +35,36 @@ template <Logic L> uint32_t ImmediateForm(H83048F& cpu) {
     return Next(cpu, 2, 1);
 }
 
-} // namespace
-
-uint32_t OpOrB_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpOrB_RR(H83048F& cpu) {
     return RegisterForm<8, Logic::Or>(cpu);
 }
-uint32_t OpXorB_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpXorB_RR(H83048F& cpu) {
     return RegisterForm<8, Logic::Xor>(cpu);
 }
-uint32_t OpAndB_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpAndB_RR(H83048F& cpu) {
     return RegisterForm<8, Logic::And>(cpu);
 }
-uint32_t OpOrW_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpOrW_RR(H83048F& cpu) {
     return RegisterForm<16, Logic::Or>(cpu);
 }
-uint32_t OpXorW_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpXorW_RR(H83048F& cpu) {
     return RegisterForm<16, Logic::Xor>(cpu);
 }
-uint32_t OpAndW_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpAndW_RR(H83048F& cpu) {
     return RegisterForm<16, Logic::And>(cpu);
 }
-uint32_t OpOrB_Imm(H83048F& cpu) {
+H8_HANDLER uint32_t OpOrB_Imm(H83048F& cpu) {
     return ImmediateForm<Logic::Or>(cpu);
 }
-uint32_t OpXorB_Imm(H83048F& cpu) {
+H8_HANDLER uint32_t OpXorB_Imm(H83048F& cpu) {
     return ImmediateForm<Logic::Xor>(cpu);
 }
-uint32_t OpAndB_Imm(H83048F& cpu) {
+H8_HANDLER uint32_t OpAndB_Imm(H83048F& cpu) {
     return ImmediateForm<Logic::And>(cpu);
 }
 
 // 01 F0 64 / 65 / 66 sd: OR.L / XOR.L / AND.L ERs,ERd.
-uint32_t OpLogicL_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpLogicL_RR(H83048F& cpu) {
     const uint8_t* b = cpu.Fetch;
     if (b[1] != 0xF0) return kUndefined;
     unsigned rd = LowNibble(b[3]);
@@ -77,3 +77,5 @@ uint32_t OpLogicL_RR(H83048F& cpu) {
     }
     return Next(cpu, 4, 2);
 }
+
+} // namespace h8ops

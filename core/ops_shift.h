@@ -1,9 +1,11 @@
 // One-bit shifts and rotates of byte, word and long registers. b1's high nibble picks the width
 // (0, 1, 3 or 8, 9, B) and which of the two operations of the first byte.
 
+#pragma once
+
 #include "core/ops.h"
 
-namespace {
+namespace h8ops {
 
 enum class Shift { Shll, Shal, Shlr, Shar, Rotxl, Rotl, Rotxr, Rotr };
 
@@ -68,17 +70,17 @@ template <Shift First, Shift Second> uint32_t ShiftGroup(H83048F& cpu) {
     return Next(cpu, 2, 1);
 }
 
-} // namespace
-
-uint32_t OpShift10(H83048F& cpu) {
+H8_HANDLER uint32_t OpShift10(H83048F& cpu) {
     return ShiftGroup<Shift::Shll, Shift::Shal>(cpu);
 }
-uint32_t OpShift11(H83048F& cpu) {
+H8_HANDLER uint32_t OpShift11(H83048F& cpu) {
     return ShiftGroup<Shift::Shlr, Shift::Shar>(cpu);
 }
-uint32_t OpRotate12(H83048F& cpu) {
+H8_HANDLER uint32_t OpRotate12(H83048F& cpu) {
     return ShiftGroup<Shift::Rotxl, Shift::Rotl>(cpu);
 }
-uint32_t OpRotate13(H83048F& cpu) {
+H8_HANDLER uint32_t OpRotate13(H83048F& cpu) {
     return ShiftGroup<Shift::Rotxr, Shift::Rotr>(cpu);
 }
+
+} // namespace h8ops

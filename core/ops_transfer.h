@@ -1,8 +1,10 @@
 // MOV in all its addressing modes, PUSH, POP and EEPMOV.
 
+#pragma once
+
 #include "core/ops.h"
 
-namespace {
+namespace h8ops {
 
 // Register loads set N and Z from the value, V cleared.
 template <int Bits> void LoadReg(H83048F& cpu, unsigned r, uint32_t value) {
@@ -64,59 +66,57 @@ template <int Bits> uint32_t AbsoluteForm(H83048F& cpu) {
     }
 }
 
-} // namespace
-
-uint32_t OpMovB_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovB_RR(H83048F& cpu) {
     LoadReg<8>(cpu, LowNibble(cpu.Fetch[1]), GetR8(cpu, HighNibble(cpu.Fetch[1])));
     return Next(cpu, 2, 1);
 }
 
-uint32_t OpMovW_RR(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovW_RR(H83048F& cpu) {
     LoadReg<16>(cpu, LowNibble(cpu.Fetch[1]), GetR16(cpu, HighNibble(cpu.Fetch[1])));
     return Next(cpu, 2, 1);
 }
 
-uint32_t OpMovB_Abs8Load(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovB_Abs8Load(H83048F& cpu) {
     LoadFromMemory<8>(cpu, AbsoluteShort(cpu.Fetch[1]), LowNibble(cpu.Fetch[0]));
     return Next(cpu, 2, 2);
 }
 
-uint32_t OpMovB_Abs8Store(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovB_Abs8Store(H83048F& cpu) {
     StoreToMemory<8>(cpu, AbsoluteShort(cpu.Fetch[1]), LowNibble(cpu.Fetch[0]));
     return Next(cpu, 2, 2);
 }
 
-uint32_t OpMovB_Imm(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovB_Imm(H83048F& cpu) {
     LoadReg<8>(cpu, LowNibble(cpu.Fetch[0]), cpu.Fetch[1]);
     return Next(cpu, 2, 1);
 }
 
-uint32_t OpMovB_Indirect(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovB_Indirect(H83048F& cpu) {
     uint8_t b1 = cpu.Fetch[1];
     Transfer<8>(cpu, b1 & 0x80, cpu.ER[AddressReg(b1)] & 0xFFFFFF, LowNibble(b1));
     return Next(cpu, 2, 2);
 }
 
-uint32_t OpMovW_Indirect(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovW_Indirect(H83048F& cpu) {
     uint8_t b1 = cpu.Fetch[1];
     Transfer<16>(cpu, b1 & 0x80, cpu.ER[AddressReg(b1)] & 0xFFFFFF, LowNibble(b1));
     return Next(cpu, 2, 2);
 }
 
-uint32_t OpMovB_Absolute(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovB_Absolute(H83048F& cpu) {
     return AbsoluteForm<8>(cpu);
 }
-uint32_t OpMovW_Absolute(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovW_Absolute(H83048F& cpu) {
     return AbsoluteForm<16>(cpu);
 }
 
-uint32_t OpMovB_PostIncPreDec(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovB_PostIncPreDec(H83048F& cpu) {
     PostIncPreDec<8>(cpu, cpu.Fetch[1]);
     return Next(cpu, 2, 3);
 }
 
 // 6D: MOV.W @ERs+ / @-ERd, with POP.W (6D 7n) and PUSH.W (6D Fn) as the ER7 cases.
-uint32_t OpMovW_PostIncPreDec(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovW_PostIncPreDec(H83048F& cpu) {
     uint8_t b1 = cpu.Fetch[1];
     unsigned r = LowNibble(b1);
     switch (HighNibble(b1)) {
@@ -137,14 +137,14 @@ uint32_t OpMovW_PostIncPreDec(H83048F& cpu) {
     }
 }
 
-uint32_t OpMovB_Disp16(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovB_Disp16(H83048F& cpu) {
     const uint8_t* b = cpu.Fetch;
     Transfer<8>(cpu, b[1] & 0x80, cpu.ER[AddressReg(b[1])] + SignExtend16(Imm16(b, 2)),
                 LowNibble(b[1]));
     return Next(cpu, 4, 3);
 }
 
-uint32_t OpMovW_Disp16(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovW_Disp16(H83048F& cpu) {
     const uint8_t* b = cpu.Fetch;
     Transfer<16>(cpu, b[1] & 0x80, cpu.ER[AddressReg(b[1])] + SignExtend16(Imm16(b, 2)),
                  LowNibble(b[1]));
@@ -152,7 +152,7 @@ uint32_t OpMovW_Disp16(H83048F& cpu) {
 }
 
 // 78 s0 6A/6B 2d/Ad 00 dd dd dd: MOV.B / MOV.W with a 24-bit displacement.
-uint32_t OpMov_Disp24(H83048F& cpu) {
+H8_HANDLER uint32_t OpMov_Disp24(H83048F& cpu) {
     const uint8_t* b = cpu.Fetch;
     if (b[1] & 0x80) return kUndefined;
     unsigned mode = HighNibble(b[3]);
@@ -168,7 +168,7 @@ uint32_t OpMov_Disp24(H83048F& cpu) {
 
 // 01 0x: MOV.L memory forms, PUSH.L and POP.L. The data register is the low nibble of b3, the
 // address register bits 6-4 of b3.
-uint32_t OpMovL_Memory(H83048F& cpu) {
+H8_HANDLER uint32_t OpMovL_Memory(H83048F& cpu) {
     const uint8_t* b = cpu.Fetch;
     uint8_t b3 = b[3];
     unsigned r = LowNibble(b3), ar = AddressReg(b3);
@@ -214,7 +214,7 @@ uint32_t OpMovL_Memory(H83048F& cpu) {
 
 // 7B 5C 59 8F (EEPMOV.B, count in R4L) and 7B D4 59 8F (EEPMOV.W, count in R4): copies the block
 // at ER5 to ER6 within one instruction. No flag changes.
-uint32_t OpEepmov(H83048F& cpu) {
+H8_HANDLER uint32_t OpEepmov(H83048F& cpu) {
     uint8_t b1 = cpu.Fetch[1];
     if (b1 != 0x5C && b1 != 0xD4) return kUndefined;
     bool word = b1 == 0xD4;
@@ -231,3 +231,5 @@ uint32_t OpEepmov(H83048F& cpu) {
         SetR8(cpu, 0xC, 0);
     return Next(cpu, 4, cost);
 }
+
+} // namespace h8ops
