@@ -4,6 +4,7 @@
 
 #include "core/handlers.h"
 #include "core/interrupt_levels.h"
+#include "core/slice_work.h"
 #include "peripherals/chip_timing.h"
 
 #include <algorithm>
@@ -143,9 +144,9 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     // The loop is threaded: every handler's block ends in its own dispatch jump. The common case
     // (no checkpoint due, nothing asking for attention) goes straight to the next instruction;
     // everything else takes the checkpoint below, whose behaviour was chosen at reset.
-    uint32_t total = 0;    // states executed (or slept) in this call
+    SliceWork work;
+    uint32_t total = 0;    // work.States() at the last checkpoint
     uint32_t advanced = 0; // part of total already handed to the timers
-    uint64_t instructions = 0;
     uint32_t checkpointAt;
 
 #define H8_LABEL_ADDRESS(byte, handler) &&block_##handler,
@@ -156,6 +157,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         // A sleeping CPU stays asleep across slices; the first checkpoint decides.
         checkpointAt = ChipCheckpoint(total, advanced, budget);
         if (IdleState != Idle::None || total >= budget) goto done;
+        work.SetStates(total);
     } else {
         checkpointAt = std::min(kTimerBatch, budget);
     }
@@ -166,9 +168,8 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 #define H8_HANDLER_BLOCK(handler)                                                                  \
     block_##handler : {                                                                            \
         uint32_t cost = h8ops::handler(*this);                                                     \
-        total += cost == kUndefined ? budget : cost;                                               \
-        ++instructions;                                                                            \
-        if ((total >= checkpointAt) | Attention) goto checkpoint;                                 \
+        work.AddInstruction(cost == kUndefined ? budget : cost);                                   \
+        if ((work.States() >= checkpointAt) | Attention) goto checkpoint;                          \
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
     }
@@ -176,12 +177,14 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 #undef H8_HANDLER_BLOCK
 
 checkpoint:
+    total = work.States();
     checkpointAt = Checkpoint(total, advanced, budget);
+    work.SetStates(total);
     if (total < budget && IdleState == Idle::None) {
         FetchInstruction(PC);
         goto* kLabels[Fetch[0]];
     }
 
 done:
-    EndSlice(total, advanced, instructions);
+    EndSlice(total, advanced, work.Instructions());
 }
