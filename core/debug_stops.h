@@ -76,6 +76,7 @@ enum class StopReason : uint8_t {
     None,       // it used its budget (or did not run)
     Breakpoint, // the MPU arrived at a breakpoint; PC is its address
     Target,     // the MPU arrived at the debugger's run target
+    Sleep,      // a SLEEP instruction executed while DebugStops::stopAfterSleep was set
 };
 
 // Watches each instruction of a watched slice or a single step: Before with PC at the
@@ -101,6 +102,9 @@ struct DebugStops {
     std::optional<uint32_t> returnAbove;
     // Not owned; null when nothing watches.
     InstructionObserver* observer = nullptr;
+    // A slice ends right after a SLEEP instruction, in either form of the run loop (a headless
+    // run that waits for the firmware to finish). It stays set across stops and resets.
+    bool stopAfterSleep = false;
 
     bool Active() const { return !breakpoints.Empty() || target || returnAbove || observer; }
     void ClearOneOffs() {

@@ -195,6 +195,9 @@ class H83048F final : public H8GEN {
     }
     // Hands elapsed states to the timed modules: in batches, or event by event on the chip.
     void AdvanceModules(uint32_t states);
+    // Ends a slice right after SLEEP: the instruction's aftermath as a single step has it (no
+    // idle time skipped), then the stop is recorded.
+    void StopAfterSleep(uint32_t total, uint32_t& advanced);
     // Hands the states not yet advanced to the timed modules and counts the slice's work.
     void EndSlice(uint32_t total, uint32_t advanced, uint64_t instructions);
     bool IsReadable(uint32_t maskedAddress) const;

@@ -84,6 +84,11 @@ void H83048F::AdvanceModules(uint32_t states) {
         AdvanceTimers(*this, states);
 }
 
+void H83048F::StopAfterSleep(uint32_t total, uint32_t& advanced) {
+    Checkpoint(total, advanced, total);
+    LastStop = StopReason::Sleep;
+}
+
 void H83048F::EndSlice(uint32_t total, uint32_t advanced, uint64_t instructions) {
     if (total != advanced) AdvanceModules(total - advanced);
     InstructionCount += instructions;
@@ -178,6 +183,10 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 
 checkpoint:
     total = work.States();
+    if (SleepExecuted && Debug.stopAfterSleep) [[unlikely]] {
+        StopAfterSleep(total, advanced);
+        goto done;
+    }
     checkpointAt = Checkpoint(total, advanced, budget);
     work.SetStates(total);
     if (total < budget && IdleState == Idle::None) {

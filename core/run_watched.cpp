@@ -2,6 +2,7 @@
 // run_control.cpp's RunSlice takes instead of its plain loop while any is set.
 
 #include "core/handlers.h"
+#include "core/slice_work.h"
 #include "peripherals/chip_timing.h"
 
 namespace {
@@ -19,9 +20,9 @@ constexpr uint8_t kRte = 0x56;
 // (perhaps an interrupt handler's first) is checked before it executes. A run target, a step
 // out or an observer need every instruction at the checkpoint.
 [[gnu::flatten]] void H83048F::RunWatchedSlice(uint32_t budget) {
-    uint32_t total = 0;
-    uint32_t advanced = 0;
-    uint64_t instructions = 0;
+    SliceWork work;
+    uint32_t total = 0;    // work.States() at the last checkpoint
+    uint32_t advanced = 0; // part of total already handed to the timers
     uint32_t checkpointAt = 0;
 
 #define H8_LABEL_ADDRESS(byte, handler) &&watched_##handler,
@@ -34,6 +35,7 @@ constexpr uint8_t kRte = 0x56;
         const uint32_t startPc = PC;
         checkpointAt = ChipCheckpoint(total, advanced, budget);
         if (IdleState != Idle::None || total >= budget) goto done;
+        work.SetStates(total);
         if (PC != startPc) goto arrived;
     }
     // (The standard behaviour's first checkpoint, after the first instruction, sets the real
@@ -49,9 +51,8 @@ next:
 #define H8_HANDLER_BLOCK(handler)                                                                  \
     watched_##handler : {                                                                          \
         uint32_t cost = h8ops::handler(*this);                                                     \
-        total += cost == kUndefined ? budget : cost;                                               \
-        ++instructions;                                                                            \
-        if (total >= checkpointAt || Attention || Debug.breakpoints.MayContain(PC))                \
+        work.AddInstruction(cost == kUndefined ? budget : cost);                                   \
+        if ((work.States() >= checkpointAt) | Attention | Debug.breakpoints.MayContain(PC))        \
             goto checkpoint;                                                                       \
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
@@ -60,12 +61,18 @@ next:
 #undef H8_HANDLER_BLOCK
 
 checkpoint:
+    total = work.States();
     if (Debug.observer) Debug.observer->After(*this);
+    if (SleepExecuted && Debug.stopAfterSleep) {
+        StopAfterSleep(total, advanced);
+        goto done;
+    }
     if (Debug.returnAbove && (Fetch[0] == kRts || Fetch[0] == kRte) && ER[7] > *Debug.returnAbove) {
         Debug.target = RunTarget{PC & AddressMask, ER[7]};
         Debug.returnAbove.reset();
     }
     checkpointAt = Checkpoint(total, advanced, budget);
+    work.SetStates(total);
     // A sleeping CPU has not arrived anywhere yet.
     if (IdleState != Idle::None) goto done;
 
@@ -82,5 +89,5 @@ arrived:
     if (total < budget) goto next;
 
 done:
-    EndSlice(total, advanced, instructions);
+    EndSlice(total, advanced, work.Instructions());
 }

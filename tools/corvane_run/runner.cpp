@@ -11,11 +11,6 @@ namespace {
 
 constexpr uint32_t kSliceMs = 20;
 
-// SLEEP is H'0180 (the low nibble of its second byte is ignored).
-bool IsSleepAt(const H83048F& mpu, uint32_t pc) {
-    return mpu.Read8(pc) == 0x01 && (mpu.Read8(pc + 1) & 0xF0) == 0x80;
-}
-
 // One running pass of Corvane's run loop. `last` is the clock reading of the previous pass.
 // Returns whether the slice executed.
 bool PacedPass(H83048F& mpu, uint32_t sliceMs, uint32_t& last, const SleepFunction& sleep) {
@@ -45,26 +40,27 @@ void RunFor(H83048F& mpu, uint32_t milliseconds) {
 }
 
 RunEnd RunUntilSleep(H83048F& mpu, uint32_t milliseconds) {
-    const uint64_t limit = uint64_t(double(milliseconds) * mpu.GetClock() * 1000.0);
-    const uint64_t start = mpu.StateCount;
-    while (mpu.StateCount - start < limit) {
-        bool sleep = IsSleepAt(mpu, mpu.PC);
-        uint64_t before = mpu.StateCount;
-        mpu.Step();
-        if (mpu.StateCount != before) {
-            if (sleep) return RunEnd::Sleep;
-            if (mpu.Debug.breakpoints.Contains(mpu.PC & mpu.AddressMask)) return RunEnd::Breakpoint;
-            continue;
+    // The run loop itself stops right after SLEEP, so the firmware runs at full speed in the
+    // same slices as RunFor's up to that point.
+    mpu.Debug.stopAfterSleep = true;
+    RunEnd end = RunEnd::TimeUp;
+    while (milliseconds > 0) {
+        const uint32_t slice = std::min(milliseconds, kSliceMs);
+        const uint64_t before = mpu.StateCount;
+        mpu.RunSlice(slice, false);
+        if (mpu.LastStop == StopReason::Sleep) {
+            end = RunEnd::Sleep;
+            break;
         }
-        // No state passed: an undefined instruction stalls the MPU (or the core is not
-        // running). A slice then spends its whole budget there, as the run loop would.
-        uint64_t left = limit - (mpu.StateCount - start);
-        uint32_t ms = uint32_t(std::min<uint64_t>(kSliceMs, left / (mpu.GetClock() * 1000.0) + 1));
-        mpu.RunSlice(ms, false);
-        if (mpu.LastStop == StopReason::Breakpoint) return RunEnd::Breakpoint;
-        if (mpu.StateCount == before) return RunEnd::TimeUp; // not running at all
+        if (mpu.LastStop == StopReason::Breakpoint) {
+            end = RunEnd::Breakpoint;
+            break;
+        }
+        if (mpu.StateCount == before) break; // the MPU is not running
+        milliseconds -= slice;
     }
-    return RunEnd::TimeUp;
+    mpu.Debug.stopAfterSleep = false;
+    return end;
 }
 
 RunEnd RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,

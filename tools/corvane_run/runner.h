@@ -20,9 +20,11 @@ enum class RunEnd {
 // last call for the remainder). Pacing follows the core's maximum-speed switch.
 void RunFor(H83048F& mpu, uint32_t milliseconds);
 
-// Executes instruction by instruction until a SLEEP instruction has executed, the MPU arrives at
-// a breakpoint (the first instruction is always executed), or `milliseconds` of emulated time
-// (in states at the core's clock) have passed.
+// Runs like RunFor until a SLEEP instruction has executed, the MPU arrives at a breakpoint (the
+// first instruction is always executed), or `milliseconds` of emulated time have passed. The
+// run stops right after the SLEEP, with the instruction's aftermath as a single step has it:
+// the states handed to the timers and, with the standard behaviour, a pending interrupt
+// accepted.
 RunEnd RunUntilSleep(H83048F& mpu, uint32_t milliseconds);
 
 // Runs like RunFor and applies the switch events between slices: a slice ends early at the
