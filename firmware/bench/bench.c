@@ -1,6 +1,7 @@
 /* CPU-bound workload for the emulator benchmark: CRC-32 over a buffer, an integer sort, a
    recursive function and 32-bit multiply and divide, repeated for ever. The result of each
-   round is kept in a RAM word so that nothing is optimised away. */
+   round is kept in a RAM word so that nothing is optimised away. Built with BENCH_ROUNDS, it
+   stops after that many rounds, for timing a run that ends at SLEEP. */
 
 typedef unsigned char u8;
 typedef unsigned int u16;
@@ -65,6 +66,10 @@ int main(void) {
         shell_sort(keys, SORT_SIZE);
         checksum = crc32(buffer, BUFFER_SIZE) ^ (u32)keys[0] ^ fib(12) ^ mix(seed);
         rounds = rounds + 1;
+#ifdef BENCH_ROUNDS
+        /* The finite form returns, and the start-up code sleeps. */
+        if (rounds == BENCH_ROUNDS) return 0;
+#endif
     }
     return 0;
 }
