@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/condition_codes.h"
 #include "core/debug_stops.h"
 #include "core/h8gen.h"
 #include "core/interrupt_queue.h"
@@ -106,7 +107,7 @@ class H83048F final : public H8GEN {
     bool MaximumSpeed = false;
     uint32_t ER[8] = {};
     uint32_t PC = 0;
-    uint8_t CCR = 0;
+    ConditionCodes CCR;
 
     // Zero-filled by the allocator: the host maps untouched pages lazily, so a core costs only
     // the memory that the firmware and the register block actually use.

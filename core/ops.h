@@ -129,17 +129,12 @@ inline uint32_t Absolute16(uint32_t aa16) {
 
 // --- Condition codes ---
 
-inline void SetCcr(H83048F& cpu, uint8_t mask, uint8_t values) {
-    cpu.CCR = uint8_t((cpu.CCR & ~mask) | values);
-}
-inline uint8_t Flag(bool on, uint8_t bit) {
-    return on ? bit : 0;
-}
+// Instructions store each flag they set on its own (see ConditionCodes).
 
 // N and Z from a result, V cleared; H and C keep their values.
 template <int Bits> inline void SetNZV0(H83048F& cpu, uint32_t r) {
     r &= Width<Bits>::mask;
-    SetCcr(cpu, CcrN | CcrZ | CcrV, Flag(r & Width<Bits>::msb, CcrN) | Flag(r == 0, CcrZ));
+    cpu.CCR.SetNzv(r & Width<Bits>::msb, r == 0, false);
 }
 
 // d + s + carry with H, N, Z, V, C. With keepZ (ADDX) Z is only ever cleared.
@@ -151,10 +146,8 @@ inline uint32_t AddWithFlags(H83048F& cpu, uint32_t d, uint32_t s, uint32_t carr
     uint32_t r = uint32_t(wide) & W::mask;
     bool h = (d & W::half) + (s & W::half) + carry > W::half;
     bool v = ((d ^ r) & (s ^ r) & W::msb) != 0;
-    bool z = keepZ ? (r == 0 && (cpu.CCR & CcrZ)) : r == 0;
-    SetCcr(cpu, CcrH | CcrN | CcrZ | CcrV | CcrC,
-           Flag(h, CcrH) | Flag(r & W::msb, CcrN) | Flag(z, CcrZ) | Flag(v, CcrV) |
-               Flag(wide > W::mask, CcrC));
+    bool z = keepZ ? (r == 0 && cpu.CCR.Has(CcrZ)) : r == 0;
+    cpu.CCR.SetHnzvc(h, r & W::msb, z, v, wide > W::mask);
     return r;
 }
 
@@ -167,9 +160,8 @@ inline uint32_t SubWithFlags(H83048F& cpu, uint32_t d, uint32_t s, uint32_t borr
     bool h = (d & W::half) < (s & W::half) + borrow;
     bool c = uint64_t(d) < uint64_t(s) + borrow;
     bool v = ((d ^ s) & (d ^ r) & W::msb) != 0;
-    bool z = keepZ ? (r == 0 && (cpu.CCR & CcrZ)) : r == 0;
-    SetCcr(cpu, CcrH | CcrN | CcrZ | CcrV | CcrC,
-           Flag(h, CcrH) | Flag(r & W::msb, CcrN) | Flag(z, CcrZ) | Flag(v, CcrV) | Flag(c, CcrC));
+    bool z = keepZ ? (r == 0 && cpu.CCR.Has(CcrZ)) : r == 0;
+    cpu.CCR.SetHnzvc(h, r & W::msb, z, v, c);
     return r;
 }
 

@@ -17,10 +17,10 @@ template <int Bits> void Cmp(H83048F& cpu, unsigned rd, uint32_t s) {
     SubWithFlags<Bits>(cpu, GetReg<Bits>(cpu, rd), s, 0);
 }
 inline void Addx(H83048F& cpu, unsigned rd, uint32_t s) {
-    SetR8(cpu, rd, uint8_t(AddWithFlags<8>(cpu, GetR8(cpu, rd), s, cpu.CCR & CcrC, true)));
+    SetR8(cpu, rd, uint8_t(AddWithFlags<8>(cpu, GetR8(cpu, rd), s, cpu.CCR.Has(CcrC), true)));
 }
 inline void Subx(H83048F& cpu, unsigned rd, uint32_t s) {
-    SetR8(cpu, rd, uint8_t(SubWithFlags<8>(cpu, GetR8(cpu, rd), s, cpu.CCR & CcrC, true)));
+    SetR8(cpu, rd, uint8_t(SubWithFlags<8>(cpu, GetR8(cpu, rd), s, cpu.CCR.Has(CcrC), true)));
 }
 
 // INC and DEC: N, Z and V only; V marks signed overflow.
@@ -28,15 +28,13 @@ template <int Bits> void Inc(H83048F& cpu, unsigned rd, uint32_t n) {
     using W = Width<Bits>;
     uint32_t d = GetReg<Bits>(cpu, rd), r = (d + n) & W::mask;
     SetReg<Bits>(cpu, rd, r);
-    SetCcr(cpu, CcrN | CcrZ | CcrV,
-           Flag(r & W::msb, CcrN) | Flag(r == 0, CcrZ) | Flag(~d & r & W::msb, CcrV));
+    cpu.CCR.SetNzv(r & W::msb, r == 0, ~d & r & W::msb);
 }
 template <int Bits> void Dec(H83048F& cpu, unsigned rd, uint32_t n) {
     using W = Width<Bits>;
     uint32_t d = GetReg<Bits>(cpu, rd), r = (d - n) & W::mask;
     SetReg<Bits>(cpu, rd, r);
-    SetCcr(cpu, CcrN | CcrZ | CcrV,
-           Flag(r & W::msb, CcrN) | Flag(r == 0, CcrZ) | Flag(d & ~r & W::msb, CcrV));
+    cpu.CCR.SetNzv(r & W::msb, r == 0, d & ~r & W::msb);
 }
 
 template <int Bits> void Neg(H83048F& cpu, unsigned rd) {
@@ -71,7 +69,7 @@ template <bool Add> uint32_t AddsIncOrSubsDec(H83048F& cpu) {
 // Decimal adjust after a BCD addition: the correction comes from C, H and the two nibbles.
 inline void DecimalAdjustAdd(H83048F& cpu, unsigned rd) {
     uint32_t d = GetR8(cpu, rd), hi = d >> 4, lo = d & 0xF;
-    bool c = cpu.CCR & CcrC, h = cpu.CCR & CcrH;
+    bool c = cpu.CCR.Has(CcrC), h = cpu.CCR.Has(CcrH);
     uint32_t correction = 0;
     if (h || lo > 9) correction |= 0x06;
     if (c || hi > 9 || (hi >= 9 && lo > 9)) {
@@ -80,17 +78,19 @@ inline void DecimalAdjustAdd(H83048F& cpu, unsigned rd) {
     }
     uint32_t r = (d + correction) & 0xFF;
     SetR8(cpu, rd, uint8_t(r));
-    SetCcr(cpu, CcrN | CcrZ | CcrC, Flag(r & 0x80, CcrN) | Flag(r == 0, CcrZ) | Flag(c, CcrC));
+    cpu.CCR.SetNz(r & 0x80, r == 0);
+    cpu.CCR.SetFlag(CcrC, c);
 }
 
 // Decimal adjust after a BCD subtraction: H and C say which nibbles borrowed.
 inline void DecimalAdjustSub(H83048F& cpu, unsigned rd) {
     uint32_t d = GetR8(cpu, rd);
-    bool c = cpu.CCR & CcrC, h = cpu.CCR & CcrH;
+    bool c = cpu.CCR.Has(CcrC), h = cpu.CCR.Has(CcrH);
     uint32_t correction = (h ? 0x06 : 0) | (c ? 0x60 : 0);
     uint32_t r = (d - correction) & 0xFF;
     SetR8(cpu, rd, uint8_t(r));
-    SetCcr(cpu, CcrN | CcrZ | CcrC, Flag(r & 0x80, CcrN) | Flag(r == 0, CcrZ) | Flag(c, CcrC));
+    cpu.CCR.SetNz(r & 0x80, r == 0);
+    cpu.CCR.SetFlag(CcrC, c);
 }
 
 // Sign extension of a value of the given width.
@@ -119,7 +119,7 @@ template <int Bits, bool IsSigned> void Divide(H83048F& cpu, unsigned rs, unsign
     quotient &= W::mask;
     SetReg<Wide>(cpu, rd, (remainder & W::mask) << Bits | quotient);
     bool n = (IsSigned ? quotient : divisor) & W::msb;
-    SetCcr(cpu, CcrN | CcrZ, Flag(n, CcrN) | Flag(divisor == 0, CcrZ));
+    cpu.CCR.SetNz(n, divisor == 0);
 }
 
 // The #xx:16 (79) and #xx:32 (7A) groups: b1 high nibble MOV, ADD, CMP, SUB, OR, XOR, AND.
@@ -333,13 +333,13 @@ H8_HANDLER uint32_t OpMulxs(H83048F& cpu) {
     if (b[2] == 0x50) {
         int32_t p = int32_t(int8_t(GetR16(cpu, rd) & 0xFF)) * int8_t(GetR8(cpu, rs));
         SetR16(cpu, rd, uint16_t(p));
-        SetCcr(cpu, CcrN | CcrZ, Flag(p < 0, CcrN) | Flag(p == 0, CcrZ));
+        cpu.CCR.SetNz(p < 0, p == 0);
         return Next(cpu, 4, 4);
     }
     if (b[2] == 0x52) {
         int64_t p = int64_t(int16_t(cpu.ER[rd & 7] & 0xFFFF)) * int16_t(GetR16(cpu, rs));
         cpu.ER[rd & 7] = uint32_t(p);
-        SetCcr(cpu, CcrN | CcrZ, Flag(p < 0, CcrN) | Flag(p == 0, CcrZ));
+        cpu.CCR.SetNz(p < 0, p == 0);
         return Next(cpu, 4, 5);
     }
     return kUndefined;

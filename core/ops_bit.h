@@ -40,15 +40,15 @@ inline bool Writes(BitOp op) {
 // Applies op to bit n of byte; returns the new byte and updates C or Z.
 inline uint8_t Apply(H83048F& cpu, BitOp op, uint8_t byte, unsigned n) {
     uint8_t mask = uint8_t(1u << (n & 7));
-    bool bit = byte & mask, c = cpu.CCR & CcrC;
-    auto setC = [&](bool v) { SetCcr(cpu, CcrC, Flag(v, CcrC)); };
+    bool bit = byte & mask, c = cpu.CCR.Has(CcrC);
+    auto setC = [&](bool v) { cpu.CCR.SetFlag(CcrC, v); };
     switch (op) {
     case BitOp::Set: return byte | mask;
     case BitOp::Clr: return byte & ~mask;
     case BitOp::Not: return byte ^ mask;
     case BitOp::St: return c ? byte | mask : byte & ~mask;
     case BitOp::Ist: return c ? byte & ~mask : byte | mask;
-    case BitOp::Tst: SetCcr(cpu, CcrZ, Flag(!bit, CcrZ)); break;
+    case BitOp::Tst: cpu.CCR.SetFlag(CcrZ, !bit); break;
     case BitOp::Ld: setC(bit); break;
     case BitOp::Ild: setC(!bit); break;
     case BitOp::And: setC(c && bit); break;

@@ -46,8 +46,8 @@ inline constexpr uint16_t kConditions[16] = {
     BuildCondition(12), BuildCondition(13), BuildCondition(14), BuildCondition(15),
 };
 
-inline bool ConditionHolds(uint8_t ccr, unsigned condition) {
-    return (kConditions[condition & 0xF] >> (ccr & 0xF)) & 1;
+inline bool ConditionHolds(unsigned nzvc, unsigned condition) {
+    return (kConditions[condition & 0xF] >> nzvc) & 1;
 }
 
 inline void PushLong(H83048F& cpu, uint32_t value) {
@@ -173,11 +173,12 @@ H8_HANDLER uint32_t OpSleep(H83048F& cpu) {
 }
 
 H8_HANDLER uint32_t OpBcc8(H83048F& cpu) {
-    return Branch(cpu, 2, ConditionHolds(cpu.CCR, cpu.Fetch[0]), SignExtend8(cpu.Fetch[1]), 2);
+    return Branch(cpu, 2, ConditionHolds(cpu.CCR.Nzvc(), cpu.Fetch[0]), SignExtend8(cpu.Fetch[1]),
+                  2);
 }
 
 H8_HANDLER uint32_t OpBcc16(H83048F& cpu) {
-    return Branch(cpu, 4, ConditionHolds(cpu.CCR, HighNibble(cpu.Fetch[1])),
+    return Branch(cpu, 4, ConditionHolds(cpu.CCR.Nzvc(), HighNibble(cpu.Fetch[1])),
                   SignExtend16(Imm16(cpu.Fetch, 2)), 3);
 }
 

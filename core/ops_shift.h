@@ -12,7 +12,7 @@ enum class Shift { Shll, Shal, Shlr, Shar, Rotxl, Rotl, Rotxr, Rotr };
 template <int Bits, Shift S> void ShiftReg(H83048F& cpu, unsigned r) {
     using W = Width<Bits>;
     uint32_t d = GetReg<Bits>(cpu, r);
-    bool msb = d & W::msb, lsb = d & 1, carry = cpu.CCR & CcrC;
+    bool msb = d & W::msb, lsb = d & 1, carry = cpu.CCR.Has(CcrC);
     uint32_t res = 0;
     bool c = false, v = false;
     switch (S) {
@@ -52,8 +52,8 @@ template <int Bits, Shift S> void ShiftReg(H83048F& cpu, unsigned r) {
     }
     res &= W::mask;
     SetReg<Bits>(cpu, r, res);
-    SetCcr(cpu, CcrN | CcrZ | CcrV | CcrC,
-           Flag(res & W::msb, CcrN) | Flag(res == 0, CcrZ) | Flag(v, CcrV) | Flag(c, CcrC));
+    cpu.CCR.SetNzv(res & W::msb, res == 0, v);
+    cpu.CCR.SetFlag(CcrC, c);
 }
 
 template <Shift First, Shift Second> uint32_t ShiftGroup(H83048F& cpu) {

@@ -31,7 +31,7 @@ void InstructionTrace::After(H83048F& mpu) {
         line += field;
     }
     if (mpu.CCR != ccr_) {
-        std::snprintf(field, sizeof field, "  ccr=%02X", mpu.CCR);
+        std::snprintf(field, sizeof field, "  ccr=%02X", uint8_t(mpu.CCR));
         line += field;
     }
     sink_(line);

@@ -24,7 +24,7 @@ void PrintRegisters(const H83048F& mpu) {
     std::printf("ER0=%08X ER1=%08X ER2=%08X ER3=%08X ER4=%08X ER5=%08X ER6=%08X ER7=%08X "
                 "PC=%06X CCR=%02X\n",
                 mpu.ER[0], mpu.ER[1], mpu.ER[2], mpu.ER[3], mpu.ER[4], mpu.ER[5], mpu.ER[6],
-                mpu.ER[7], mpu.PC & 0xFFFFFF, mpu.CCR);
+                mpu.ER[7], mpu.PC & 0xFFFFFF, uint8_t(mpu.CCR));
 }
 
 void PrintDump(const uint8_t* image, const DumpRange& range) {
