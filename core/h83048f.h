@@ -223,17 +223,20 @@ inline uint8_t H83048F::Read8(uint32_t address) const {
 inline uint16_t H83048F::Read16(uint32_t address) const {
     uint32_t a = address & WordAddressMask;
     if (!IsReadable(a)) return 0;
-    return uint16_t(Image[a] << 8 | Image[a + 1]);
+    uint16_t bigEndian;
+    std::memcpy(&bigEndian, &Image[a], 2);
+    return __builtin_bswap16(bigEndian);
 }
 
 inline uint32_t H83048F::Read32(uint32_t address) const {
     uint32_t a = address & WordAddressMask;
     if (!IsReadable(a)) return 0;
-    return uint32_t(Image[a]) << 24 | uint32_t(Image[a + 1]) << 16 | uint32_t(Image[a + 2]) << 8 |
-           Image[a + 3];
+    uint32_t bigEndian;
+    std::memcpy(&bigEndian, &Image[a], 4);
+    return __builtin_bswap32(bigEndian);
 }
 
-// Forced inline: the threaded run loop fetches in each of its 256 dispatch blocks, and the
+// Forced inline: the threaded run loop fetches in each of its dispatch blocks, and the
 // compiler would otherwise call one shared out-of-line copy (about 4% of the run time).
 [[gnu::always_inline]] inline void H83048F::FetchInstruction(uint32_t address) {
     uint32_t a = address & AddressMask;
@@ -272,8 +275,13 @@ inline void H83048F::Write16(uint32_t address, uint16_t value) {
         if (a < IoRegionStart) return;
         DispatchIoWrite(*this, uint8_t(a), v, 2);
     }
-    Image[a] = uint8_t(v >> 8);
-    if (a + 1 < kImageSize) Image[a + 1] = uint8_t(v);
+    // One big-endian store where the word fits, so that a later read of it is forwarded whole.
+    if (a + 1 < kImageSize) [[likely]] {
+        const uint16_t bigEndian = __builtin_bswap16(uint16_t(v));
+        std::memcpy(&Image[a], &bigEndian, 2);
+    } else {
+        Image[a] = uint8_t(v >> 8);
+    }
 }
 
 inline void H83048F::Write32(uint32_t address, uint32_t value) {
@@ -282,6 +290,12 @@ inline void H83048F::Write32(uint32_t address, uint32_t value) {
         if (a < IoRegionStart) return;
         DispatchIoWrite(*this, uint8_t(a), value, 4);
     }
-    for (uint32_t i = 0; i < 4 && a + i < kImageSize; ++i)
+    if (a + 3 < kImageSize) [[likely]] {
+        const uint32_t bigEndian = __builtin_bswap32(value);
+        std::memcpy(&Image[a], &bigEndian, 4);
+        return;
+    }
+    // At the top of the 16-Mbyte space nothing is stored beyond it.
+    for (uint32_t i = 0; a + i < kImageSize; ++i)
         Image[a + i] = uint8_t(value >> (24 - 8 * i));
 }

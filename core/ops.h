@@ -93,14 +93,19 @@ template <int Bits> inline void WriteMem(H83048F& cpu, uint32_t address, uint32_
 
 // --- Fetch-buffer fields ---
 
+// Big-endian fields, each read with one load.
 inline uint32_t Imm16(const uint8_t* b, int i) {
-    return uint32_t(b[i]) << 8 | b[i + 1];
-}
-inline uint32_t Imm24(const uint8_t* b, int i) {
-    return uint32_t(b[i]) << 16 | uint32_t(b[i + 1]) << 8 | b[i + 2];
+    uint16_t x;
+    std::memcpy(&x, b + i, 2);
+    return __builtin_bswap16(x);
 }
 inline uint32_t Imm32(const uint8_t* b, int i) {
-    return uint32_t(b[i]) << 24 | Imm24(b, i + 1);
+    uint32_t x;
+    std::memcpy(&x, b + i, 4);
+    return __builtin_bswap32(x);
+}
+inline uint32_t Imm24(const uint8_t* b, int i) {
+    return Imm32(b, i - 1) & 0xFFFFFF;
 }
 inline uint32_t SignExtend16(uint32_t x) {
     return uint32_t(int32_t(int16_t(uint16_t(x))));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -187,11 +188,22 @@ TEST_F(BridgeStress, BytesReachTheFirmwareInsideOneLongSlice) {
     PtyPeer peer = PtyPeer::OpenPath(path);
     ASSERT_TRUE(peer.IsOpen());
     const std::vector<uint8_t> bytes = RandomBytes(16, 21);
+    // The bytes pass through the kernel and two threads before the MPU sees them: on a loaded
+    // machine that can take tens of milliseconds, so the slice lasts at least about a second
+    // of host time however fast the MPU runs (and never less than 5 s of emulated time).
+    const auto before = steady_clock::now();
+    cpu->RunSlice(1000, false);
+    const double hostMsPerMs = std::max<long long>(1, MsSince(before)) / 1000.0;
+    const uint32_t sliceMs = uint32_t(std::clamp(1000.0 / hostMsPerMs, 5000.0, 200000.0));
     std::thread sender([&] {
-        std::this_thread::sleep_for(milliseconds(20)); // the slice has begun
+        // Wait until the slice has begun and holds the core lock, however fast it runs.
+        while (cpu->CoreLock.try_lock()) {
+            cpu->CoreLock.unlock();
+            std::this_thread::sleep_for(milliseconds(1));
+        }
         peer.WriteAll(bytes);
     });
-    cpu->RunSlice(5000, false); // 80 million states at 16 MHz
+    cpu->RunSlice(sliceMs, false);
     sender.join();
     // No slice runs any more: whatever the firmware echoed, it echoed inside that one slice.
     EXPECT_EQ(peer.ReadAvailable(500), bytes);
