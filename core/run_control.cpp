@@ -147,8 +147,9 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 // Flattened: every handler and every bus access is expanded into its dispatch block.
 [[gnu::flatten]] void H83048F::RunPlainSlice(uint32_t budget) {
     // The loop is threaded: every handler's block ends in its own dispatch jump. The common case
-    // (no checkpoint due, nothing asking for attention) goes straight to the next instruction;
-    // everything else takes the checkpoint below, whose behaviour was chosen at reset.
+    // (no checkpoint due, nothing asking for attention; one branch tests both) goes straight to
+    // the next instruction; everything else takes the checkpoint below, whose behaviour was
+    // chosen at reset.
     SliceWork work;
     uint32_t total = 0;    // work.States() at the last checkpoint
     uint32_t advanced = 0; // part of total already handed to the timers
