@@ -11,9 +11,9 @@ class H83048F;
 // While none is set, slices take the threaded run loop untouched; otherwise the watched loop,
 // which looks at every instruction the MPU arrives at.
 
-// Breakpoint addresses. Membership is tested on every instruction of a watched slice, so a
-// 4096-entry filter over the instruction word address answers the common "no" with one byte
-// load; only a filter hit searches the sorted list.
+// Breakpoint addresses, sorted. A watched slice looks them up only when the PC leaves the gap
+// between two of them that it ran in (GapAround), so the check on every instruction is one
+// subtraction and one comparison.
 class BreakpointSet {
   public:
     // False when the address was already set / not set.
@@ -21,46 +21,41 @@ class BreakpointSet {
         auto at = std::lower_bound(addresses_.begin(), addresses_.end(), address);
         if (at != addresses_.end() && *at == address) return false;
         addresses_.insert(at, address);
-        filter_[Slot(address)] = 1;
         return true;
     }
     bool Remove(uint32_t address) {
         auto at = std::lower_bound(addresses_.begin(), addresses_.end(), address);
         if (at == addresses_.end() || *at != address) return false;
         addresses_.erase(at);
-        RebuildFilter();
         return true;
     }
     // Sets a missing breakpoint, removes a present one; returns whether it is set now.
     bool Toggle(uint32_t address) { return Remove(address) ? false : Add(address); }
-    void Clear() {
-        addresses_.clear();
-        RebuildFilter();
-    }
+    void Clear() { addresses_.clear(); }
 
     bool Contains(uint32_t address) const {
-        return MayContain(address) &&
-               std::binary_search(addresses_.begin(), addresses_.end(), address);
+        return std::binary_search(addresses_.begin(), addresses_.end(), address);
     }
-    // False: certainly not set. True: perhaps (another address shares the filter slot). Only
-    // address bits 1 to 12 choose the slot, so an unmasked PC gives the same answer.
-    bool MayContain(uint32_t address) const { return filter_[Slot(address)]; }
     bool Empty() const { return addresses_.empty(); }
+    // The stretch of addresses around `address` that holds no breakpoint, as its first address
+    // and its length; a breakpoint at `address` itself lies just before it. A watched slice
+    // runs on without looking while the masked PC stays inside.
+    struct Gap {
+        uint32_t start;
+        uint32_t size;
+        bool Holds(uint32_t address) const { return address - start < size; }
+    };
+    Gap GapAround(uint32_t address) const {
+        auto above = std::upper_bound(addresses_.begin(), addresses_.end(), address);
+        const uint64_t end = above == addresses_.end() ? uint64_t(1) << 32 : *above;
+        const uint32_t start = above == addresses_.begin() ? 0 : *(above - 1) + 1;
+        return Gap{start, uint32_t(std::min<uint64_t>(end - start, 0xFFFFFFFF))};
+    }
     // In ascending order.
     const std::vector<uint32_t>& Addresses() const { return addresses_; }
 
   private:
-    static constexpr uint32_t kSlots = 4096;
-    // Instructions start at even addresses: the word address spreads them over the slots.
-    static uint32_t Slot(uint32_t address) { return (address >> 1) & (kSlots - 1); }
-    void RebuildFilter() {
-        std::fill(std::begin(filter_), std::end(filter_), 0);
-        for (uint32_t a : addresses_)
-            filter_[Slot(a)] = 1;
-    }
-
     std::vector<uint32_t> addresses_;
-    uint8_t filter_[kSlots] = {};
 };
 
 // Where a debugger run ends: arriving at `address` with the stack pointer at or above

@@ -12,9 +12,9 @@ constexpr uint8_t kRte = 0x56;
 
 } // namespace
 
-// The threaded loop again, whose blocks also go to the checkpoint when the breakpoint filter
-// matches the next PC. The checkpoint may run after
-// any instruction without changing what the MPU does (it brings the timers up to the states
+// The threaded loop again, whose blocks also go to the checkpoint when the next PC leaves the
+// gap between breakpoints that the last checkpoint found. The checkpoint may run after any
+// instruction without changing what the MPU does (it brings the timers up to the states
 // executed, at the same instruction boundaries as the plain loop's), so running it more often
 // changes nothing. After each instruction and its checkpoint, the instruction the MPU arrives at
 // (perhaps an interrupt handler's first) is checked before it executes. A run target, a step
@@ -24,6 +24,9 @@ constexpr uint8_t kRte = 0x56;
     uint32_t total = 0;    // work.States() at the last checkpoint
     uint32_t advanced = 0; // part of total already handed to the timers
     uint32_t checkpointAt = 0;
+    // Addresses holding no breakpoint around the PC, found again at every checkpoint; empty
+    // until the first.
+    BreakpointSet::Gap gap{0, 0};
 
 #define H8_LABEL_ADDRESS(byte, handler) &&watched_##handler,
     static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
@@ -52,7 +55,7 @@ next:
     watched_##handler : {                                                                          \
         uint32_t cost = h8ops::handler(*this);                                                     \
         work.AddInstruction(cost == kUndefined ? budget : cost);                                   \
-        if ((work.States() >= checkpointAt) | Attention | Debug.breakpoints.MayContain(PC))        \
+        if ((work.States() >= checkpointAt) | Attention | !gap.Holds(PC & AddressMask))            \
             goto checkpoint;                                                                       \
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
@@ -86,6 +89,7 @@ arrived:
         Debug.ClearOneOffs();
         goto done;
     }
+    gap = Debug.breakpoints.GapAround(PC & AddressMask);
     if (total < budget) goto next;
 
 done:

@@ -7,12 +7,12 @@
 namespace coretest {
 namespace {
 
-TEST(BreakpointSetTest, AddRemoveToggleAndSharedFilterSlots) {
+TEST(BreakpointSetTest, AddRemoveToggleAndClear) {
     BreakpointSet set;
     EXPECT_TRUE(set.Empty());
     EXPECT_TRUE(set.Add(0x1000));
     EXPECT_FALSE(set.Add(0x1000));
-    // 0x1000 and 0x3000 share a filter slot: removing one must keep the other.
+    // Removing one of two breakpoints must keep the other.
     EXPECT_TRUE(set.Add(0x3000));
     EXPECT_TRUE(set.Add(0x0100));
     EXPECT_EQ(set.Addresses(), (std::vector<uint32_t>{0x0100, 0x1000, 0x3000}));
@@ -27,6 +27,34 @@ TEST(BreakpointSetTest, AddRemoveToggleAndSharedFilterSlots) {
     set.Clear();
     EXPECT_TRUE(set.Empty());
     EXPECT_FALSE(set.Contains(0x3000));
+}
+
+// The gap a watched slice runs in without looking: every address in it is no breakpoint, and
+// it reaches up to the breakpoints on either side.
+TEST(BreakpointSetTest, GapAroundAnAddressEndsAtTheBreakpointsBesideIt) {
+    BreakpointSet set;
+    set.Add(0x1000);
+    set.Add(0x2000);
+    const struct {
+        uint32_t address, start, size;
+    } cases[] = {
+        {0x0000, 0x0000, 0x1000},       // below the first
+        {0x0FFE, 0x0000, 0x1000},       //
+        {0x1000, 0x1001, 0x0FFF},       // at a breakpoint: the gap starts after it
+        {0x1002, 0x1001, 0x0FFF},       // between two
+        {0x2000, 0x2001, 0xFFFFDFFF},   // at the last one
+        {0xFFFFFE, 0x2001, 0xFFFFDFFF}, // above the last
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Hex(c.address));
+        const BreakpointSet::Gap gap = set.GapAround(c.address);
+        EXPECT_EQ(Hex(gap.start), Hex(c.start));
+        EXPECT_EQ(Hex(gap.size), Hex(c.size));
+        EXPECT_EQ(gap.Holds(c.address), c.address != 0x1000 && c.address != 0x2000);
+        EXPECT_FALSE(gap.Holds(0x1000));
+        EXPECT_FALSE(gap.Holds(0x2000));
+    }
+    EXPECT_TRUE(BreakpointSet().GapAround(0x1234).Holds(0xFFFFFF)) << "no breakpoint: one gap";
 }
 
 // INC.L #1,ER0 at kCode; BRA -4 at kCode + 2: ER0 counts the loops.
@@ -150,6 +178,41 @@ TEST_F(DebugStopsTest, WatchedSliceHandsTimersTheirBatchesLikeTheThreadedLoop) {
     EXPECT_EQ(cpu->LastStop, StopReason::None);
     EXPECT_EQ(cpu->ER[3], 334u);
     EXPECT_EQ(cpu->GetRunState(), HandlingException);
+}
+
+// INC.L #1,ER0; SLEEP; BRA back. With stopAfterSleep the slice ends right after the SLEEP, in
+// both behaviours and in both forms of the loop, and the next slice runs on.
+TEST(StopAfterSleepTest, TheSliceEndsRightAfterSleep) {
+    for (bool chipExact : {false, true}) {
+        for (bool watched : {false, true}) {
+            SCOPED_TRACE(std::string(chipExact ? "chip-exact" : "standard") +
+                         (watched ? ", watched" : ", plain"));
+            auto cpu = std::make_unique<H83048F>(16.0);
+            const uint8_t code[] = {0x0B, 0x70, 0x01, 0x80, 0x40, 0xFA};
+            std::copy(std::begin(code), std::end(code), cpu->GetMemoryImage() + kCode);
+            cpu->ChipExactRequested = chipExact;
+            cpu->MaximumSpeed = true;
+            cpu->Reset();
+            cpu->PC = kCode;
+            cpu->ER[7] = kStackTop;
+            if (watched) cpu->Debug.breakpoints.Add(0x2000);
+            cpu->Debug.stopAfterSleep = true;
+            cpu->RunSlice(20, false);
+            EXPECT_EQ(cpu->LastStop, StopReason::Sleep);
+            EXPECT_EQ(Hex(cpu->PC), Hex(kCode + 4));
+            EXPECT_EQ(cpu->ER[0], 1u);
+            EXPECT_EQ(cpu->InstructionCount, 2u);
+            EXPECT_EQ(cpu->StateCount, 1u + 2u) << "no idle time skipped";
+            if (chipExact) continue; // the chip's CPU now sleeps until an interrupt
+            cpu->RunSlice(20, false);
+            EXPECT_EQ(cpu->LastStop, StopReason::Sleep);
+            EXPECT_EQ(cpu->ER[0], 2u);
+            cpu->Debug.stopAfterSleep = false;
+            cpu->RunSlice(20, false);
+            EXPECT_EQ(cpu->LastStop, StopReason::None);
+            EXPECT_GT(cpu->ER[0], 1000u);
+        }
+    }
 }
 
 } // namespace
