@@ -10,9 +10,6 @@
 // and assigns like a uint8_t.
 class ConditionCodes {
   public:
-    ConditionCodes() = default;
-    ConditionCodes(uint8_t value) { *this = value; }
-
     ConditionCodes& operator=(uint8_t value) {
         for (int i = 0; i < 8; ++i)
             flags_[i] = (value >> i) & 1;
@@ -25,8 +22,6 @@ class ConditionCodes {
         return value;
     }
     ConditionCodes& operator|=(uint8_t bits) { return *this = uint8_t(*this | bits); }
-    ConditionCodes& operator&=(uint8_t bits) { return *this = uint8_t(*this & bits); }
-    ConditionCodes& operator^=(uint8_t bits) { return *this = uint8_t(*this ^ bits); }
 
     // Whether the flag `bit` (one of the Ccr bit values) is set.
     [[gnu::always_inline]] bool Has(uint8_t bit) const { return flags_[std::countr_zero(bit)]; }

@@ -7,6 +7,7 @@
 #include "peripherals/module_state.h"
 #include "peripherals/serial_bridge.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +207,9 @@ class H83048F final : public H8GEN {
 };
 
 // --- Bus, inline: it is on every instruction's path. ---
+
+// Words and longs move as one host access and a byte swap, from the chip's big-endian order.
+static_assert(std::endian::native == std::endian::little, "the bus swaps bytes for this host");
 
 // On-chip ROM, RAM while RAME is set, and the register block are backed; external space reads
 // as 0. Only the first byte's address decides.

@@ -109,8 +109,10 @@ TEST_F(BehaviourSwitch, TitleNamesTheChipBehaviour) {
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Corvane"));
     SwitchTo(true);
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Corvane [実チップ準拠]"));
+    EXPECT_EQ(Frame().width(), Frame().View()->width()) << "the frame stays as wide as the board";
     SwitchTo(false);
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Corvane"));
+    EXPECT_EQ(Frame().width(), Frame().View()->width());
 }
 
 } // namespace

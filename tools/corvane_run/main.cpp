@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
     if (mpu->Debug.breakpoints.Contains(mpu->PC & mpu->AddressMask))
         end = RunEnd::Breakpoint;
     else if (options.untilSleep)
-        end = RunUntilSleep(*mpu, options.milliseconds);
+        end = RunUntilSleep(*mpu, board, options.milliseconds);
     else
         end = RunWithSwitches(*mpu, board, options.milliseconds, options.switchEvents,
                               options.realtime);

@@ -31,34 +31,10 @@ void SleepMilliseconds(uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-void RunFor(H83048F& mpu, uint32_t milliseconds) {
-    while (milliseconds > 0) {
-        uint32_t slice = std::min(milliseconds, kSliceMs);
-        mpu.RunSlice(slice, false);
-        milliseconds -= slice;
-    }
-}
-
-RunEnd RunUntilSleep(H83048F& mpu, uint32_t milliseconds) {
-    // The run loop itself stops right after SLEEP, so the firmware runs at full speed in the
-    // same slices as RunFor's up to that point.
+RunEnd RunUntilSleep(H83048F& mpu, BoardDevices& board, uint32_t milliseconds) {
+    // The run loop itself stops right after SLEEP.
     mpu.Debug.stopAfterSleep = true;
-    RunEnd end = RunEnd::TimeUp;
-    while (milliseconds > 0) {
-        const uint32_t slice = std::min(milliseconds, kSliceMs);
-        const uint64_t before = mpu.StateCount;
-        mpu.RunSlice(slice, false);
-        if (mpu.LastStop == StopReason::Sleep) {
-            end = RunEnd::Sleep;
-            break;
-        }
-        if (mpu.LastStop == StopReason::Breakpoint) {
-            end = RunEnd::Breakpoint;
-            break;
-        }
-        if (mpu.StateCount == before) break; // the MPU is not running
-        milliseconds -= slice;
-    }
+    const RunEnd end = RunWithSwitches(mpu, board, milliseconds, {});
     mpu.Debug.stopAfterSleep = false;
     return end;
 }
@@ -91,6 +67,7 @@ RunEnd RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
             continue;
         }
         if (mpu.LastStop == StopReason::Breakpoint) return RunEnd::Breakpoint;
+        if (mpu.LastStop == StopReason::Sleep) return RunEnd::Sleep;
         now = end;
     }
     return RunEnd::TimeUp;

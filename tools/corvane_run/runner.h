@@ -16,21 +16,18 @@ enum class RunEnd {
     Breakpoint, // the MPU arrived at a breakpoint; PC is its address
 };
 
-// Runs the MPU for `milliseconds` of emulated time in RunSlice(20, false) calls (a shorter
-// last call for the remainder). Pacing follows the core's maximum-speed switch.
-void RunFor(H83048F& mpu, uint32_t milliseconds);
+// Runs like RunWithSwitches without events until a SLEEP instruction has executed, the MPU
+// arrives at a breakpoint (the first instruction is always executed), or `milliseconds` of
+// emulated time have passed. The run stops right after the SLEEP, with the instruction's
+// aftermath as a single step has it: the states handed to the timers and, with the standard
+// behaviour, a pending interrupt accepted.
+RunEnd RunUntilSleep(H83048F& mpu, BoardDevices& board, uint32_t milliseconds);
 
-// Runs like RunFor until a SLEEP instruction has executed, the MPU arrives at a breakpoint (the
-// first instruction is always executed), or `milliseconds` of emulated time have passed. The
-// run stops right after the SLEEP, with the instruction's aftermath as a single step has it:
-// the states handed to the timers and, with the standard behaviour, a pending interrupt
-// accepted.
-RunEnd RunUntilSleep(H83048F& mpu, uint32_t milliseconds);
-
-// Runs like RunFor and applies the switch events between slices: a slice ends early at the
+// Runs the MPU for `milliseconds` of emulated time in RunSlice(20, false) calls (a shorter last
+// call for the remainder) and applies the switch events between slices: a slice ends early at the
 // next event's moment, so each change takes effect at the emulated time asked for. Events due
 // at the same moment are applied in command-line order. A slice that stops at a breakpoint ends
-// the run.
+// the run, and so does a SLEEP while the debugger's stopAfterSleep is set.
 //
 // With `realtime` set, each slice is a pass of Corvane's run loop: the pass reads the core's
 // millisecond clock, sleeps through `sleep` only when more than 10 ms remain until 20 ms after
