@@ -3,12 +3,10 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace {
-
-QPixmap DrawIcon(int size) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+QImage LumbrelIconImage(int size) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
     // Board.
@@ -29,14 +27,12 @@ QPixmap DrawIcon(int size) {
     p.drawEllipse(QRectF(6, 21, 4, 4));
     p.setBrush(QColor(150, 190, 120));
     p.drawEllipse(QRectF(12, 21, 4, 4));
-    return pixmap;
+    return image;
 }
-
-} // namespace
 
 QIcon LumbrelIcon() {
     QIcon icon;
-    icon.addPixmap(DrawIcon(16));
-    icon.addPixmap(DrawIcon(32));
+    icon.addPixmap(QPixmap::fromImage(LumbrelIconImage(16)));
+    icon.addPixmap(QPixmap::fromImage(LumbrelIconImage(32)));
     return icon;
 }

@@ -6,7 +6,8 @@
 namespace {
 
 constexpr char kUsage[] = "usage: lumbrel\n"
-                          "  Opens the board test console; choose the serial port in its dialog.\n"
+                          "Opens the board test console; choose the serial port in its dialog.\n"
+                          "\n"
                           "  --help              print this help and exit\n"
                           "  --version           print the version and exit\n";
 

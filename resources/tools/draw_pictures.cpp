@@ -8,6 +8,8 @@
 // Sizes and positions follow the board view's layout; the widgets sit on top of the board
 // picture, so the board draws only their outlines and labels.
 
+#include "resources/corvane_icon.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -658,53 +660,6 @@ QImage DrawToolbar() {
     return image;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Application icon: the board's MPU with the LCD, at any square size.
-
-QImage DrawAppIcon(int size) {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 64.0, size / 64.0);
-    p.setPen(QPen(kPcbDark, 2));
-    p.setBrush(kPcb);
-    p.drawRoundedRect(QRectF(3, 5, 58, 54), 5, 5);
-    // LCD.
-    p.setPen(QPen(QColor(28, 30, 24), 2));
-    p.setBrush(QColor(184, 212, 72));
-    p.drawRect(QRectF(9, 35, 46, 17));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(74, 87, 93));
-    for (int i = 0; i < 5; ++i)
-        p.drawRect(QRectF(12 + i * 8.5, 39, 6, 9));
-    // MPU.
-    p.setBrush(QColor(200, 200, 196));
-    for (int i = 0; i < 6; ++i) {
-        p.drawRect(QRectF(21 + i * 4, 8, 2, 3));
-        p.drawRect(QRectF(21 + i * 4, 28, 2, 3));
-    }
-    p.setBrush(QColor(40, 40, 44));
-    p.drawRect(QRectF(18, 11, 28, 17));
-    p.setPen(QColor(220, 220, 216));
-    QFont font("DejaVu Sans");
-    font.setPixelSize(9);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRectF(18, 11, 28, 17), Qt::AlignCenter, "H8");
-    // LEDs.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(200, 255, 60));
-    p.drawEllipse(QPointF(53, 15), 4, 4);
-    p.setBrush(QColor(168, 206, 150));
-    p.drawEllipse(QPointF(53, 25), 4, 4);
-    p.setBrush(QColor(220, 40, 40));
-    p.drawEllipse(QPointF(10, 17), 4, 4);
-    p.setBrush(QColor(40, 200, 220));
-    p.drawEllipse(QPointF(10, 27), 4, 4);
-    return image;
-}
-
 // The disassembly window's toolbar button, in the style of the strip's window buttons.
 QImage DrawDisassemblyButton() {
     QImage image(16, 15, QImage::Format_ARGB32);
@@ -747,8 +702,8 @@ int main(int argc, char** argv) {
     Save(DrawLed(false), dir, "led_off.png");
     Save(DrawToolbar(), dir, "toolbar.png");
     Save(DrawDisassemblyButton(), dir, "toolbar_disassembly.png");
-    Save(DrawAppIcon(64), dir, "corvane_64.png");
-    Save(DrawAppIcon(32), dir, "corvane_32.png");
-    Save(DrawAppIcon(16), dir, "corvane_16.png");
+    Save(CorvaneIconImage(64), dir, "corvane_64.png");
+    Save(CorvaneIconImage(32), dir, "corvane_32.png");
+    Save(CorvaneIconImage(16), dir, "corvane_16.png");
     return 0;
 }

@@ -9,12 +9,12 @@ trap 'rm -rf "$work"' EXIT
 
 # What the check itself runs, beside the programs it looks for.
 tools=(bash dpkg-query grep tr cat id env)
-programs=(gcc g++ make cmake ctest ninja pkg-config
-  h8300-hms-gcc h8300-hms-as h8300-hms-ld h8300-hms-ar h8300-hms-objcopy h8300-hms-objdump
-  clang clang++ valgrind clang-format)
+# The programs the check looks for, as the script lists them.
+read -r -a programs <<<"$(sed -n '/^programs=(/,/^)/p' "$setup" | sed 's/^programs=(//; s/)$//; /^#/d' | tr '\n' ' ')"
+[[ ${#programs[@]} -gt 10 ]] || { echo "cannot read the program list of $setup"; exit 1; }
 
 fail=0
-for left_out in make ninja h8300-hms-objdump; do
+for left_out in make ninja h8300-hms-objdump lintian; do
   bin=$work/$left_out
   mkdir -p "$bin"
   for p in "${tools[@]}" "${programs[@]}"; do

@@ -3,12 +3,14 @@
 //
 //   corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [ROM]
 //
-// ROM defaults to the built firmware/bench. --chip-exact measures the chip's own behaviour
-// (exact timer events, level interrupts) instead of the simplified model. With breakpoints
-// (hexadecimal addresses) the MPU runs the run loop's watched form; a slice that stops at one is
-// followed by the next, which runs on past it, and the stops are counted.
+// ROM defaults to firmware/bench, as installed beside the program or built in its build folder.
+// --chip-exact measures the chip's own behaviour (exact timer events, level interrupts) instead of
+// the simplified model. With breakpoints (hexadecimal addresses) the MPU runs the run loop's
+// watched form; a slice that stops at one is followed by the next, which runs on past it, and the
+// stops are counted.
 
 #include "common/command_line.h"
+#include "common/shipped_files.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
 
@@ -29,7 +31,8 @@ constexpr char kUsage[] =
     "  --seconds S         run for S seconds of host time, up to 600 (default 3)\n"
     "  --chip-exact        run the chip's own behaviour instead of the standard model\n"
     "  --break ADDR        a breakpoint at hexadecimal ADDR; the run goes on past each stop\n"
-    "  ROM                 a CPU-bound firmware (default: the built firmware/bench)\n"
+    "  ROM                 a CPU-bound firmware (default: the bench firmware shipped with\n"
+    "                      the program)\n"
     "  --help              print this help and exit\n"
     "  --version           print the version and exit\n";
 
@@ -44,7 +47,7 @@ int main(int argc, char** argv) {
     if (const auto status = AnswerHelpOrVersion(argc, argv, "corvane-bench", kUsage))
         return *status;
     double seconds = 3.0;
-    std::string rom = BENCH_MOT;
+    std::string rom = FindShippedFile("firmware/bench.mot", "firmware/bench/bench.mot");
     bool haveRom = false;
     std::vector<uint32_t> breakpoints;
     bool chipExact = false;
@@ -68,6 +71,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (rom.empty()) {
+        std::fprintf(stderr, "corvane-bench: no bench firmware beside the program; name a ROM\n");
+        return 2;
+    }
     auto mpu = std::make_unique<H83048F>(kClockMHz);
     RomLoadReport report;
     if (!LoadRomFile(rom.c_str(), mpu->GetMemoryImage(), report)) {
