@@ -126,7 +126,7 @@ void ToolWindowPlacer::Place(Managed& managed) {
             window->move(Clamp(now.topLeft(), size, *most));
             return;
         }
-        // On no screen at all: where it went first.
+        // On no screen at all: placed as at its first show, beside the main window.
     }
     managed.placed = true;
 

@@ -28,8 +28,8 @@ QPoint FitToolWindow(const ToolWindowSpace& space, QSize size, QPoint wanted);
 // Places every tool window of the main window as it is shown. At its first show a window goes
 // to the place its rule wants, fitted to the main window's screen; from then on it stays where
 // the user puts it, unless it is no longer wholly on a screen (a monitor removed, a resolution
-// lowered): then it moves back onto the screen it still touches, or, on none, to its first
-// place again.
+// lowered): then it moves back onto the screen it still touches, or, on none, it is placed as
+// at its first show.
 class ToolWindowPlacer : public QObject {
   public:
     // `gap`: the distance kept from the main window and between the tool windows.
