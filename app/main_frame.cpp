@@ -5,6 +5,7 @@
 #include "app/corvane_app.h"
 #include "app/dialog_hooks.h"
 #include "app/message_box.h"
+#include "app/tool_window_placer.h"
 #include "board/board_wiring.h"
 #include "board/ui/wnd_sc1602.h"
 #include "core/h83048f.h"
@@ -202,6 +203,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
     view_->setFocus();
     ApplySizeRule();
 
+    placer_ = new ToolWindowPlacer(this, kDebugWindowGap);
     CreateDebugWindows();
     RefreshDebugWindows();
     setAcceptDrops(true);
@@ -402,11 +404,12 @@ void CMainFrame::CreateDebugWindows() {
         disassembly_->SetBreakpointToggle([this](uint32_t a) { OnToggleBreakpoint(a); });
 
     // Each window goes beside the frame now, and again when it is first shown: the window
-    // manager places the frame only once it shows, and the user may have moved it since.
+    // manager places the frame only once it shows, and the user may have moved it since. The
+    // placer keeps it on the screen and off the frame where the screen has room.
     for (QWidget* window : DebugWindows()) {
         window->move(DebugWindowPlace(window));
         window->installEventFilter(this);
-        unplaced_.push_back(window);
+        placer_->Manage(window, [this, window] { return DebugWindowPlace(window); });
     }
 }
 
@@ -420,7 +423,8 @@ std::vector<QWidget*> CMainFrame::DebugWindows() const {
 }
 
 // The register window stands right of the frame at its top, the port window under it, the
-// disassembly window right of them, the memory window below the frame. They keep at least the
+// disassembly window right of them, the memory window and any other below the frame. These are
+// the places wanted where the screen has room (the placer fits them to it). They keep at least the
 // distances that the frame's requested size gives, and keep off the frame when its real outer size
 // is larger (a window manager's decorations, a toolbar docked at the side), so none covers the
 // board.
@@ -453,7 +457,8 @@ QPoint CMainFrame::DebugWindowPlace(const QWidget* window) const {
 }
 
 void CMainFrame::DestroyDebugWindows() {
-    unplaced_.clear();
+    for (QWidget* window : DebugWindows())
+        placer_->Forget(window);
     ports_.reset();
     registers_.reset();
     memory_.reset();
@@ -494,15 +499,6 @@ void CMainFrame::UpdateCommandStates() {
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    // A debug window's first show places it beside the frame as it stands now; from then on
-    // it stays where the user puts it.
-    if (event->type() == QEvent::Show) {
-        auto first = std::find(unplaced_.begin(), unplaced_.end(), watched);
-        if (first != unplaced_.end()) {
-            (*first)->move(DebugWindowPlace(*first));
-            unplaced_.erase(first);
-        }
-    }
     // A debug window shown or hidden (also by its close box): the toggles follow.
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) UpdateCommandStates();
     return QMainWindow::eventFilter(watched, event);

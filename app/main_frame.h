@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+class ToolWindowPlacer;
 
 // Command identifiers of the menu, the toolbar and the accelerators.
 enum CommandId : int {
@@ -155,6 +156,6 @@ class CMainFrame : public QMainWindow {
     std::unique_ptr<MemoryWindow> memory_;
     std::unique_ptr<DisassemblyWindow> disassembly_;
     DebugSession debugger_;
-    // The debug windows not shown yet.
-    std::vector<QWidget*> unplaced_;
+    // Places the debug windows on the screen as they are shown.
+    ToolWindowPlacer* placer_ = nullptr;
 };
