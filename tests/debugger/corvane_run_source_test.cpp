@@ -1,0 +1,175 @@
+// corvane-run's source-level options on the two-file test program: FILE:LINE in listings (as
+// h8300-hms-objdump -l -d marks them) with the source text from the folders searched, line
+// breakpoints, and the trace's line changes.
+
+#include "debugger/coff_symbols.h"
+#include "debugger/debug_info.h"
+#include "tests/debugger/objdump_listing.h"
+#include "tests/support/corvane_run_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class CorvaneRunSource : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        std::optional<DebugInfo> read =
+            ReadCoffDebugInfoFile(CoffPathBeside(SOURCEDEBUG_MOT), &error);
+        ASSERT_TRUE(read) << error;
+        info = std::move(*read);
+    }
+    DebugInfo info;
+};
+
+const std::regex kInstruction("([0-9A-F]{6})  .*");
+const std::regex kPosition("[a-z_]+\\.c:[0-9]+");
+
+TEST_F(CorvaneRunSource, ListingMarksLinesAsObjdumpDoes) {
+    const DebugFunction& first = info.functions.front();
+    uint32_t end = 0;
+    for (const DebugFunction& f : info.functions)
+        if (info.files[size_t(f.file)] != "string.c") end = std::max(end, f.end);
+    char range[32];
+    std::snprintf(range, sizeof range, "%X:%X", first.start, end - first.start);
+    ProcessResult r = RunCorvaneRun({"--disassemble", range, SOURCEDEBUG_MOT});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    std::map<uint32_t, std::string> ours;
+    std::string pending;
+    for (const std::string& line : Lines(r.out)) {
+        std::smatch m;
+        if (std::regex_match(line, kPosition)) {
+            pending = line;
+        } else if (std::regex_match(line, m, kInstruction) && !pending.empty()) {
+            ours[uint32_t(std::stoul(m[1], nullptr, 16))] = pending;
+            pending.clear();
+        }
+    }
+    std::map<uint32_t, std::string> objdump;
+    std::istringstream out(disasmtest::ObjdumpOutput("-l -d " + CoffPathBeside(SOURCEDEBUG_MOT)));
+    for (std::string line; std::getline(out, line);) {
+        unsigned address;
+        if (std::regex_match(line, kPosition))
+            pending = line;
+        else if (!pending.empty() && std::sscanf(line.c_str(), " %x:\t", &address) == 1) {
+            if (address >= first.start && address < end) objdump[address] = pending;
+            pending.clear();
+        }
+    }
+    EXPECT_GT(ours.size(), 30u);
+    EXPECT_EQ(ours, objdump);
+}
+
+TEST_F(CorvaneRunSource, SourceTextComesFromTheFoldersSearched) {
+    // The ROM alone in a folder: no text until a folder with the sources is given, or a copy of
+    // a source lies beside the ROM.
+    const std::string dir = testing::TempDir() + "corvane_run_source_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    const std::string rom = dir + "/program.mot";
+    std::filesystem::copy_file(SOURCEDEBUG_MOT, rom);
+    std::filesystem::copy_file(CoffPathBeside(SOURCEDEBUG_MOT), dir + "/program.coff");
+
+    auto after = [](const std::string& out, const std::string& mark) {
+        std::vector<std::string> lines = Lines(out);
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i] == mark) return lines[i + 1];
+        return std::string("(no ") + mark + ")";
+    };
+    ProcessResult r = RunCorvaneRun({"--disassemble", "fact", "--source", rom});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(after(r.out, "main.c:23"), kInstruction)) << r.out;
+
+    r = RunCorvaneRun({"--disassemble", "fact", "--source", "--source-dir", "/nonexistent",
+                       "--source-dir", SOURCEDEBUG_SOURCE_DIR, rom});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(after(r.out, "main.c:23"), "        return 1;");
+    EXPECT_EQ(after(r.out, "main.c:21"), "int fact(int n) {");
+
+    std::filesystem::copy_file(std::string(SOURCEDEBUG_SOURCE_DIR) + "/main.c", dir + "/main.c");
+    r = RunCorvaneRun({"--disassemble", "fact", "--source", rom});
+    EXPECT_EQ(after(r.out, "main.c:23"), "        return 1;");
+    std::filesystem::remove_all(dir);
+
+    r = RunCorvaneRun({"--source", SOURCEDEBUG_MOT});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--source shows source lines in a --disassemble listing"),
+              std::string::npos);
+}
+
+TEST_F(CorvaneRunSource, BreakOnASourceLine) {
+    const struct {
+        const char* where;
+        const char* line; // where it stops
+    } cases[] = {
+        {"main.c:23", "main.c:23"},
+        {"main.c:19", "main.c:21"}, // no code: the next line that has some
+        {"shapes.c:17", "shapes.c:17"},
+        {"/some/folder/shapes.c:17", "shapes.c:17"}, // the base name counts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        ProcessResult r = RunCorvaneRun({"--break", c.where, SOURCEDEBUG_MOT});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::smatch m;
+        std::string first = Lines(r.out).at(0);
+        ASSERT_TRUE(std::regex_match(first, m, std::regex("break: PC=([0-9A-F]{6}) <[^>]+> (.*)")))
+            << first;
+        EXPECT_EQ(m[2], c.line);
+        EXPECT_EQ(info.DescribePosition(uint32_t(std::stoul(m[1], nullptr, 16))), c.line);
+    }
+    const struct {
+        const char* where;
+        const char* error;
+    } bad[] = {
+        {"nofile.c:3", "--break nofile.c:3: no source file nofile.c in the program"},
+        {"main.c:999", "--break main.c:999: no code at or after line 999 of main.c"},
+    };
+    for (const auto& c : bad) {
+        ProcessResult r = RunCorvaneRun({"--break", c.where, SOURCEDEBUG_MOT});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(CorvaneRunSource, TraceMarksEachChangeOfLine) {
+    ProcessResult r = RunCorvaneRun({"--trace", "400", "--ms", "1", SOURCEDEBUG_MOT});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> lines = Lines(r.out);
+    std::string current;
+    size_t marks = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        std::smatch m;
+        if (std::regex_match(lines[i], kPosition)) {
+            EXPECT_NE(lines[i], current) << "a mark without a change, line " << i;
+            current = lines[i];
+            ++marks;
+        } else if (std::regex_match(lines[i], m, kInstruction)) {
+            std::string position = info.DescribePosition(uint32_t(std::stoul(m[1], nullptr, 16)));
+            if (!position.empty()) {
+                EXPECT_EQ(position, current) << lines[i];
+            } else {
+                current.clear();
+            }
+        }
+    }
+    EXPECT_GT(marks, 5u);
+}
+
+} // namespace
