@@ -117,6 +117,6 @@ std::string Declarator(const DebugInfo& info, int type, const std::string& inner
 
 } // namespace
 
-std::string DebugInfo::TypeName(int type) const {
-    return Declarator(*this, type, "", 0);
+std::string DebugInfo::TypeName(int type, const std::string& declarator) const {
+    return Declarator(*this, type, declarator, 0);
 }

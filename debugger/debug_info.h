@@ -111,8 +111,9 @@ class DebugInfo {
     // "FILE:LINE", or "" when `address` has no line.
     std::string DescribePosition(uint32_t address) const;
     // The C name of a type as gdb writes it: "int", "struct point *", "char [6]",
-    // "int (*)(void)".
-    std::string TypeName(int type) const;
+    // "int (*)()"; with `declarator`, that declarator applied to the type ("*" gives the name
+    // of a pointer to it).
+    std::string TypeName(int type, const std::string& declarator = "") const;
 };
 
 // Reads the debugging information of a COFF file. A file without any (built without -g) gives

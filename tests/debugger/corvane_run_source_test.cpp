@@ -173,3 +173,98 @@ TEST_F(CorvaneRunSource, TraceMarksEachChangeOfLine) {
 }
 
 } // namespace
+
+namespace {
+
+struct PrintCase {
+    const char* expression;
+    const char* value; // "EXPR = VALUE" expected, or the error after "--print EXPR: "
+};
+
+// Runs to `where` and prints every case at once; checks each line.
+void CheckPrints(const char* rom, const char* where, const std::vector<PrintCase>& cases) {
+    SCOPED_TRACE(std::string(rom) + " at " + where);
+    std::vector<std::string> args = {"--break", where};
+    for (const PrintCase& c : cases) {
+        args.push_back("--print");
+        args.push_back(c.expression);
+    }
+    args.push_back(rom);
+    ProcessResult r = RunCorvaneRun(args);
+    std::vector<std::string> out = Lines(r.out), err = Lines(r.err);
+    size_t o = 1, e = 0; // out[0] is the break line
+    bool errors = false;
+    for (const PrintCase& c : cases) {
+        std::string value = c.value;
+        if (value.rfind("error: ", 0) == 0) {
+            errors = true;
+            ASSERT_LT(e, err.size()) << c.expression;
+            EXPECT_EQ(err[e++],
+                      "corvane-run: --print " + std::string(c.expression) + ": " + value.substr(7));
+        } else {
+            ASSERT_LT(o, out.size()) << c.expression;
+            EXPECT_EQ(out[o++], std::string(c.expression) + " = " + value);
+        }
+    }
+    EXPECT_EQ(r.exitCode, errors ? 1 : 0);
+}
+
+TEST(CorvaneRunPrint, FormatsValuesAsGdbDoes) {
+    const std::vector<PrintCase> globals = {
+        {"g_count", "122"},
+        {"g_neg", "-4 '\\374'"},
+        {"g_pt", "{x = 3, y = -4}"},
+        {"g_arr", "{-3, -2, 1, 6, 13}"},
+        {"g_color", "BLUE"},
+        {"g_letter", "65 'A'"},
+        {"g_big", "305419896"},
+        {"g_results", "{120, 13, 52}"},
+        {"g_matrix", "{\"\\001\\002\\003\", \"\\004\\005\\006\"}"},
+        {"g_matrix[1][2]", "6 '\\006'"},
+        {"g_word", "{whole = 4660, bytes = \"\\0224\"}"},
+        {"g_box",
+         "{name = \"box\\000\\000\", color = GREEN, corners = {{x = 1, y = 2}, {x = 4, y = 6}}, "
+         "next = 0x0}"},
+        {"g_box.corners[1].y", "6"},
+        {"g_ptr->y", "-4"},
+        {"*g_ptr", "{x = 3, y = -4}"},
+        {"(*g_ptr).x", "3"},
+        {"-3", "-3"},
+        {"0x10", "16"},
+        {"s_ticks", "3"},
+        {"nosuch", "error: No symbol \"nosuch\" in current context."},
+        {"g_pt.z", "error: There is no member named z."},
+        {"g_arr[5]", "error: Index 5 out of bounds for g_arr (5 elements)."},
+        {"g_arr[-1]", "error: Index -1 out of bounds for g_arr (5 elements)."},
+        {"g_count.x", "error: Attempt to extract a component of a value that is not a structure."},
+        {"*g_count", "error: Attempt to take contents of a non-pointer value."},
+        {"g_pt->x", "error: The -> operator needs a pointer to a structure or union."},
+        {"g_pt +", "error: A syntax error in expression, near `+'."},
+    };
+    std::vector<PrintCase> o0 = globals;
+    o0.push_back({"g_ptr", "(struct point *) 0xfef26 <g_pt>"});
+    o0.push_back({"&g_arr[2]", "(short *) 0xfef32 <g_arr+4>"});
+    o0.push_back({"g_fn", "(int (*)()) 0x26e <area>"});
+    o0.push_back({"fact", "{int ()} 0x100 <fact>"});
+    // Between the internal ROM and RAM there is no memory.
+    o0.push_back({"g_ptr[-1000]", "error: Cannot access memory at address 0xfdf86"});
+    CheckPrints(SOURCEDEBUG_MOT, "main.c:45", o0);
+    CheckPrints(SOURCEDEBUG_O2_MOT, "main.c:45", globals);
+
+    // Locals in the frame (-O0) and in registers (-O2), a function's static, the file's static.
+    CheckPrints(SOURCEDEBUG_MOT, "shapes.c:22",
+                {{"total", "13"},
+                 {"inner", "10"},
+                 {"a", "1"},
+                 {"d", "7"},
+                 {"calls", "1"},
+                 {"&calls", "(unsigned short *) 0xfef12 <calls>"},
+                 {"s_table", "\"\\t\\b\\a\\006\""},
+                 {"&total", "(long *) 0xffee0"}});
+    CheckPrints(SOURCEDEBUG_O2_MOT, "shapes.c:22",
+                {{"inner", "10"},
+                 {"&total", "error: Address requested for identifier \"total\" which is in "
+                            "register $er0"}});
+}
+
+} // namespace

@@ -9,7 +9,9 @@
 #include "debugger/coff_symbols.h"
 #include "debugger/debug_info.h"
 #include "debugger/disassembly_listing.h"
+#include "debugger/expression.h"
 #include "debugger/instruction_trace.h"
+#include "debugger/machine_memory.h"
 #include "debugger/source_files.h"
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
@@ -129,6 +131,33 @@ bool SetBreakpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& s
     return true;
 }
 
+// --print: each expression evaluated in the innermost frame, "EXPR = VALUE" on standard output;
+// an expression that cannot be evaluated is named on standard error. Returns whether all could.
+bool PrintExpressions(const H83048F& mpu, const RunOptions& options, const RomSymbols& symbols) {
+    bool all = true;
+    const MachineMemory memory(mpu);
+    const FrameRegisters frame = CurrentFrame(mpu);
+    for (const std::string& expression : options.prints) {
+        if (!symbols.Debug()) {
+            std::fprintf(stderr, "corvane-run: --print %s: no debugging information (%s)\n",
+                         expression.c_str(),
+                         symbols.table ? (symbols.path + " has none").c_str()
+                                       : (symbols.path + ": " + symbols.error).c_str());
+            all = false;
+            continue;
+        }
+        EvaluationResult r =
+            EvaluateExpression(expression, *symbols.Debug(), symbols.Table(), memory, frame);
+        if (r.ok)
+            std::printf("%s = %s\n", expression.c_str(), r.text.c_str());
+        else
+            std::fprintf(stderr, "corvane-run: --print %s: %s\n", expression.c_str(),
+                         r.text.c_str());
+        all = all && r.ok;
+    }
+    return all;
+}
+
 // --disassemble: lists the loaded ROM, with the symbols of the COFF file beside it when there
 // is one. Every request is checked before anything is printed. Returns the exit status.
 int ListRom(const RunOptions& options, const uint8_t* image) {
@@ -190,7 +219,8 @@ int main(int argc, char** argv) {
         mpu->AnalogVoltages[input.channel] = input.volts;
 
     RomSymbols symbols;
-    if (!options.breaks.empty() || options.trace) symbols = ReadRomSymbols(options.rom);
+    if (!options.breaks.empty() || options.trace || !options.prints.empty())
+        symbols = ReadRomSymbols(options.rom);
     if (!SetBreakpoints(*mpu, options, symbols)) return 2;
     InstructionTrace trace(options.trace, symbols.Table(),
                            [](const std::string& line) { std::printf("%s\n", line.c_str()); });
@@ -216,11 +246,12 @@ int main(int argc, char** argv) {
                 where += " " + line;
         std::printf("break: PC=%s\n", where.c_str());
     }
+    const bool printed = PrintExpressions(*mpu, options, symbols);
 
     if (options.regs) PrintRegisters(*mpu);
     for (const DumpRange& range : options.dumps)
         PrintDump(mpu->GetMemoryImage(), range);
     if (options.lcd) PrintLcd(board.Lcd());
     if (options.leds) PrintLeds(board);
-    return 0;
+    return printed ? 0 : 1;
 }

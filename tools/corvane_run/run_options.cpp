@@ -182,6 +182,12 @@ bool AddSourceDir(const char* text, RunOptions& o) {
     return true;
 }
 
+bool AddPrint(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.prints.push_back(text);
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -224,6 +230,10 @@ const OptionSpec kOptions[] = {
     {"--disassemble", "ADDR:LEN|SYMBOL",
      "list code (hexadecimal ADDR and LEN) or a function without running (repeatable)",
      ParseDisassemble},
+    {"--print", "EXPR",
+     "after the run stops, print \"EXPR = VALUE\" as gdb formats it: a variable (local, file "
+     "static, global), .member, ->member, [index], *pointer, &name, integers (repeatable)",
+     AddPrint},
     {"--source", nullptr, "--disassemble: print each source line's text after its FILE:LINE",
      SetSource},
     {"--source-dir", "DIR",
@@ -290,7 +300,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     }
     if (!options.disassemble.empty() &&
         (options.untilSleep || options.realtime || options.regs || !options.dumps.empty() ||
-         options.lcd || options.leds || !options.switchEvents.empty() ||
+         !options.prints.empty() || options.lcd || options.leds || !options.switchEvents.empty() ||
          !options.sciPorts[0].empty() || !options.sciPorts[1].empty())) {
         error = "--disassemble lists the ROM without running it and cannot be combined with the "
                 "options that run it or print its results";

@@ -53,6 +53,8 @@ struct RunOptions {
     bool source = false; // --disassemble: the text of each source line after its FILE:LINE
     // Folders searched for source files before the ROM's folder and the current folder.
     std::vector<std::string> sourceDirs;
+    // Expressions printed after the run stops, in the innermost frame.
+    std::vector<std::string> prints;
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an
