@@ -43,13 +43,13 @@ class Evaluator {
               const TargetMemory& memory, const FrameRegisters& frame)
         : text_(text), debug_(debug), symbols_(symbols), memory_(memory), frame_(frame) {}
 
-    std::string Run() {
+    std::string Run(bool typePrefix) {
         Value v = Unary();
         Skip();
         if (at_ < text_.size())
             throw EvalError("A syntax error in expression, near `" +
                             std::string(text_.substr(at_)) + "'.");
-        return Format(v, true);
+        return Format(v, typePrefix);
     }
 
   private:
@@ -192,9 +192,11 @@ class Evaluator {
         switch (var->storage) {
         case DebugVariable::Storage::Static: return Load(var->type, uint32_t(var->location), name);
         case DebugVariable::Storage::Frame:
-            return Load(var->type, frame_.er[6] + uint32_t(var->location), name);
+            return Load(var->type,
+                        frame_.frameBase.value_or(frame_.er[6]) + uint32_t(var->location), name);
         case DebugVariable::Storage::Register: {
             // A register holds the low bytes: r0l for a char, r0 for a short, er0 for a long.
+            if (!(frame_.known >> (var->location & 7) & 1)) throw EvalError("<optimized out>");
             uint32_t reg = frame_.er[var->location & 7];
             uint32_t size = std::min<uint32_t>(T(var->type).size, 4);
             for (uint32_t i = 0; i < size; ++i)
@@ -506,9 +508,9 @@ class Evaluator {
 
 EvaluationResult EvaluateExpression(std::string_view expression, const DebugInfo& debug,
                                     const SymbolTable* symbols, const TargetMemory& memory,
-                                    const FrameRegisters& frame) {
+                                    const FrameRegisters& frame, bool typePrefix) {
     try {
-        return {true, Evaluator(expression, debug, symbols, memory, frame).Run()};
+        return {true, Evaluator(expression, debug, symbols, memory, frame).Run(typePrefix)};
     } catch (const EvalError& e) {
         return {false, e.what()};
     }

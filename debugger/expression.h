@@ -23,6 +23,11 @@ class TargetMemory {
 struct FrameRegisters {
     uint32_t pc = 0;
     uint32_t er[8] = {};
+    uint8_t known = 0xFF; // bit n: er[n] holds the frame's value (a caller's ER0-ER3 may not)
+    // Where the frame's variables are addressed from: ER6 as the function sets it up, 4 bytes
+    // below the return address (the call stack walker finds it also in the prologue and in
+    // functions that do not keep ER6); unset: ER6 as it is.
+    std::optional<uint32_t> frameBase;
 };
 
 // What a user types into a watch or --print: a variable's name (a local of the frame first,
@@ -37,6 +42,7 @@ struct EvaluationResult {
     std::string text; // the value, or the error message
 };
 
+// `typePrefix` clear: a pointer without its "(type *) " in front, as gdb prints arguments.
 EvaluationResult EvaluateExpression(std::string_view expression, const DebugInfo& debug,
                                     const SymbolTable* symbols, const TargetMemory& memory,
-                                    const FrameRegisters& frame);
+                                    const FrameRegisters& frame, bool typePrefix = true);

@@ -268,3 +268,71 @@ TEST(CorvaneRunPrint, FormatsValuesAsGdbDoes) {
 }
 
 } // namespace
+
+namespace {
+
+// The backtrace with each return address replaced by "ADDR" (checked to lie in the function the
+// line names, right after a call).
+std::vector<std::string> Backtrace(const char* rom, const char* where) {
+    ProcessResult r = RunCorvaneRun({"--break", where, "--backtrace", rom});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::string error;
+    std::optional<DebugInfo> info = ReadCoffDebugInfoFile(CoffPathBeside(rom), &error);
+    std::optional<SymbolTable> symbols = ReadCoffSymbolsFile(CoffPathBeside(rom), &error);
+    std::vector<std::string> lines = Lines(r.out);
+    if (!lines.empty()) lines.erase(lines.begin()); // the break line
+    const std::regex caller("(#[0-9]+  )0x([0-9a-f]{6}) in ([a-z_]+) (.*)");
+    for (std::string& line : lines) {
+        std::smatch m;
+        if (!std::regex_match(line, m, caller)) continue;
+        // The call ends right before the return address (which may be the next label's).
+        uint32_t address = uint32_t(std::stoul(m[2], nullptr, 16)) - 2;
+        const DebugFunction* f = info ? info->FunctionAt(address) : nullptr;
+        const Symbol* s = symbols ? symbols->Nearest(address) : nullptr;
+        EXPECT_EQ(f ? f->name : s ? s->name : "", m[3].str()) << line;
+        line = m[1].str() + "ADDR in " + m[3].str() + " " + m[4].str();
+    }
+    return lines;
+}
+
+TEST(CorvaneRunBacktrace, FramesThroughRecursionOptimisedCodeAndInterrupts) {
+    const std::vector<std::string> recursion = {
+        "#0  fact (n=1) at main.c:23",
+        "#1  ADDR in fact (n=2) at main.c:24",
+        "#2  ADDR in fact (n=3) at main.c:24",
+        "#3  ADDR in fact (n=4) at main.c:24",
+        "#4  ADDR in fact (n=5) at main.c:24",
+        "#5  ADDR in main () at main.c:41",
+        "#6  ADDR in start ()",
+    };
+    // Unoptimised: every frame keeps ER6; optimised without a frame pointer: found by following
+    // each function's code to its return.
+    EXPECT_EQ(Backtrace(SOURCEDEBUG_MOT, "main.c:23"), recursion);
+    EXPECT_EQ(Backtrace(SOURCEDEBUG_O2_MOT, "main.c:23"), recursion);
+
+    EXPECT_EQ(
+        Backtrace(SOURCEDEBUG_MOT, "shapes.c:22"),
+        (std::vector<std::string>{"#0  sum_four (a=1, b=2, c=3, d=7) at shapes.c:22",
+                                  "#1  ADDR in main () at main.c:42", "#2  ADDR in start ()"}));
+    // The fourth argument lies on the caller's stack; the others are in registers.
+    EXPECT_EQ(
+        Backtrace(SOURCEDEBUG_O2_MOT, "shapes.c:29"),
+        (std::vector<std::string>{
+            "#0  checksum (data=0xfef31 \"\\004\\005\\006\", length=3 '\\003') at shapes.c:30",
+            "#1  ADDR in main () at main.c:43", "#2  ADDR in start ()"}));
+
+    // In the timer's interrupt handler: the frame main was in when the interrupt came.
+    const std::vector<std::string> handler = {
+        "#0  int_imia0 () at main.c:29", "#1  <signal handler called>",
+        "#2  ADDR in main () at main.c:37", "#3  ADDR in start ()"};
+    EXPECT_EQ(Backtrace(SOURCEDEBUG_MOT, "main.c:29"), handler);
+    EXPECT_EQ(Backtrace(SOURCEDEBUG_O2_MOT, "main.c:29"), handler);
+
+    // At a function's first instruction, before its prologue.
+    EXPECT_EQ(
+        Backtrace(SOURCEDEBUG_O2_MOT, "fact"),
+        (std::vector<std::string>{"#0  fact (n=0) at main.c:21", "#1  ADDR in main () at main.c:41",
+                                  "#2  ADDR in start ()"}));
+}
+
+} // namespace

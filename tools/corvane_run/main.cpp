@@ -5,6 +5,7 @@
 #include "common/command_line.h"
 #include "common/serial_device.h"
 #include "core/h83048f.h"
+#include "debugger/call_stack.h"
 #include "debugger/code_location.h"
 #include "debugger/coff_symbols.h"
 #include "debugger/debug_info.h"
@@ -133,10 +134,15 @@ bool SetBreakpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& s
 
 // --print: each expression evaluated in the innermost frame, "EXPR = VALUE" on standard output;
 // an expression that cannot be evaluated is named on standard error. Returns whether all could.
-bool PrintExpressions(const H83048F& mpu, const RunOptions& options, const RomSymbols& symbols) {
+bool PrintExpressions(H83048F& mpu, const RunOptions& options, const RomSymbols& symbols) {
     bool all = true;
     const MachineMemory memory(mpu);
-    const FrameRegisters frame = CurrentFrame(mpu);
+    FrameRegisters frame = CurrentFrame(mpu);
+    if (symbols.Debug())
+        frame =
+            WalkCallStack(frame, *symbols.Debug(), symbols.Table(), memory, mpu.GetMemoryImage())
+                .front()
+                .registers;
     for (const std::string& expression : options.prints) {
         if (!symbols.Debug()) {
             std::fprintf(stderr, "corvane-run: --print %s: no debugging information (%s)\n",
@@ -219,7 +225,7 @@ int main(int argc, char** argv) {
         mpu->AnalogVoltages[input.channel] = input.volts;
 
     RomSymbols symbols;
-    if (!options.breaks.empty() || options.trace || !options.prints.empty())
+    if (!options.breaks.empty() || options.trace || !options.prints.empty() || options.backtrace)
         symbols = ReadRomSymbols(options.rom);
     if (!SetBreakpoints(*mpu, options, symbols)) return 2;
     InstructionTrace trace(options.trace, symbols.Table(),
@@ -247,6 +253,15 @@ int main(int argc, char** argv) {
         std::printf("break: PC=%s\n", where.c_str());
     }
     const bool printed = PrintExpressions(*mpu, options, symbols);
+    if (options.backtrace) {
+        const MachineMemory memory(*mpu);
+        const DebugInfo none;
+        const DebugInfo& debug = symbols.Debug() ? *symbols.Debug() : none;
+        std::vector<StackFrame> frames = WalkCallStack(CurrentFrame(*mpu), debug, symbols.Table(),
+                                                       memory, mpu->GetMemoryImage());
+        for (const std::string& line : FormatBacktrace(frames, debug, symbols.Table(), memory))
+            std::printf("%s\n", line.c_str());
+    }
 
     if (options.regs) PrintRegisters(*mpu);
     for (const DumpRange& range : options.dumps)

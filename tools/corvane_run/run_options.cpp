@@ -188,6 +188,11 @@ bool AddPrint(const char* text, RunOptions& o) {
     return true;
 }
 
+bool SetBacktrace(const char*, RunOptions& o) {
+    o.backtrace = true;
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -234,6 +239,10 @@ const OptionSpec kOptions[] = {
      "after the run stops, print \"EXPR = VALUE\" as gdb formats it: a variable (local, file "
      "static, global), .member, ->member, [index], *pointer, &name, integers (repeatable)",
      AddPrint},
+    {"--backtrace", nullptr,
+     "after the run stops, print the call stack as gdb does (\"#1  0x00019a in fact (n=2) at "
+     "main.c:27\")",
+     SetBacktrace},
     {"--source", nullptr, "--disassemble: print each source line's text after its FILE:LINE",
      SetSource},
     {"--source-dir", "DIR",
@@ -300,8 +309,9 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     }
     if (!options.disassemble.empty() &&
         (options.untilSleep || options.realtime || options.regs || !options.dumps.empty() ||
-         !options.prints.empty() || options.lcd || options.leds || !options.switchEvents.empty() ||
-         !options.sciPorts[0].empty() || !options.sciPorts[1].empty())) {
+         !options.prints.empty() || options.backtrace || options.lcd || options.leds ||
+         !options.switchEvents.empty() || !options.sciPorts[0].empty() ||
+         !options.sciPorts[1].empty())) {
         error = "--disassemble lists the ROM without running it and cannot be combined with the "
                 "options that run it or print its results";
         return false;

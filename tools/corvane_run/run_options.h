@@ -55,6 +55,7 @@ struct RunOptions {
     std::vector<std::string> sourceDirs;
     // Expressions printed after the run stops, in the innermost frame.
     std::vector<std::string> prints;
+    bool backtrace = false; // after the run stops, the call stack as gdb prints it
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an
