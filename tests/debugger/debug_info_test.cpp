@@ -170,8 +170,10 @@ TEST(DebugInfo, FunctionsVariablesAndStructsAgreeWithObjdumpOnEveryFirmware) {
             for (const DebugVariable& v : f.locals)
                 ours.variables.insert(f.name + "/" + v.name + "=" + std::to_string(v.location));
         }
+        // objdump lists the entries after the one that names the function (its first line).
+        std::set<int> named;
         for (const DebugLine& l : info.lines)
-            if (l.address != info.functions[size_t(l.function)].start)
+            if (!named.insert(l.function).second)
                 ours.lines.insert(info.files[size_t(l.file)] + ":" + std::to_string(l.line) + "@" +
                                   std::to_string(l.address));
         for (const DebugVariable& v : info.globals)
