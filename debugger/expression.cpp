@@ -1,6 +1,7 @@
 #include "debugger/expression.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -320,6 +321,9 @@ class Evaluator {
                                 (v.name.empty() ? "" : " for " + v.name) + " (" +
                                 std::to_string(t.count) + " elements).");
             uint32_t size = T(t.target).size;
+            uint64_t offset64 = uint64_t(i) * size;
+            if (offset64 + size > v.bytes.size())
+                throw EvalError("Index " + std::to_string(i) + " lies beyond the value read.");
             Value element;
             element.type = t.target;
             element.name = v.name;
@@ -428,17 +432,19 @@ class Evaluator {
         const DebugType& element = T(t.target);
         uint32_t size = element.size;
         if (size == 0 || t.count == 0) return "{}";
+        // A corrupt file may give a count whose bytes were never read.
+        const uint32_t count = uint32_t(std::min<uint64_t>(t.count, v.bytes.size() / size));
         if (element.isChar && size == 1) {
             // gdb shows a char array as a string; the last zero byte ends it.
-            uint32_t count = t.count;
-            if (count > 0 && v.bytes[count - 1] == 0) --count;
+            uint32_t shown = count;
+            if (shown > 0 && v.bytes[shown - 1] == 0) --shown;
             std::string s = "\"";
-            for (uint32_t i = 0; i < count && i < kPrintElements; ++i)
+            for (uint32_t i = 0; i < shown && i < kPrintElements; ++i)
                 s += CharLiteral(v.bytes[i], '"');
-            return s + "\"" + (count > kPrintElements ? "..." : "");
+            return s + "\"" + (shown > kPrintElements ? "..." : "");
         }
         std::vector<std::string> parts;
-        for (uint32_t i = 0; i < t.count && i < kPrintElements; ++i) {
+        for (uint32_t i = 0; i < count && i < kPrintElements; ++i) {
             Value e;
             e.type = t.target;
             e.bytes.assign(v.bytes.begin() + i * size, v.bytes.begin() + (i + 1) * size);
@@ -459,7 +465,7 @@ class Evaluator {
                 ++i;
             }
         }
-        if (t.count > kPrintElements) text += "...";
+        if (count > kPrintElements) text += "...";
         return text + "}";
     }
 
