@@ -15,7 +15,8 @@
 #     Builds the static library ${CMAKE_BINARY_DIR}/firmware/lib/lib<name>.a for LIBS above.
 #     Target: firmware_lib_<name>.
 #
-# Sources are compiled with `h8300-hms-gcc -mh -O2` (int is 16 bits). Include paths: the
+# Sources are compiled with `h8300-hms-gcc -mh -O2 -g` (int is 16 bits; the debugging information
+# goes into the .coff file only). Include paths: the
 # source's own directory, firmware/ (so "runtime/vectors.h" and "lib/..." resolve) and INCLUDES.
 
 find_program(H8300_GCC h8300-hms-gcc)
@@ -33,7 +34,9 @@ endif()
 get_filename_component(FIRMWARE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../firmware ABSOLUTE)
 set(FIRMWARE_RUNTIME_DIR ${FIRMWARE_SOURCE_DIR}/runtime)
 set(FIRMWARE_LINKER_SCRIPT ${FIRMWARE_RUNTIME_DIR}/h83048f.ld)
-set(FIRMWARE_CFLAGS -mh -O2 -Wall -fno-builtin -ffreestanding)
+# -g puts the debugging information (line table, scopes, variables, types) into the .coff file
+# for source-level debugging; the code, and so the .mot file, stays the same.
+set(FIRMWARE_CFLAGS -mh -O2 -g -Wall -fno-builtin -ffreestanding)
 set(FIRMWARE_RUNTIME_SOURCES
   ${FIRMWARE_RUNTIME_DIR}/start.s
   ${FIRMWARE_RUNTIME_DIR}/vectors.s

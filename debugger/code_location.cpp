@@ -1,6 +1,7 @@
 #include "debugger/code_location.h"
 
 #include "common/hex_digit.h"
+#include "debugger/debug_info.h"
 
 #include <cstdio>
 
@@ -76,4 +77,44 @@ std::string DescribeAddress(uint32_t address, const SymbolTable* symbols) {
         if (!symbol.empty()) description += " " + symbol;
     }
     return description;
+}
+
+std::optional<std::vector<uint32_t>> ParseBreakLocation(std::string_view text,
+                                                        const SymbolTable* symbols,
+                                                        const DebugInfo* debug,
+                                                        std::string* error) {
+    text = Trimmed(text);
+    size_t colon = text.rfind(':');
+    bool fileLine = colon != std::string_view::npos && colon > 0 && colon + 1 < text.size();
+    for (size_t i = colon + 1; fileLine && i < text.size(); ++i)
+        fileLine = text[i] >= '0' && text[i] <= '9';
+    if (!fileLine) {
+        std::optional<uint32_t> address = ParseCodeLocation(text, symbols, error);
+        if (!address) return std::nullopt;
+        return std::vector<uint32_t>{*address};
+    }
+    const std::string file(text.substr(0, colon));
+    const std::string_view digits = text.substr(colon + 1);
+    if (digits.size() > 9) {
+        SetError(error, "no line " + std::string(digits) + " in " + file);
+        return std::nullopt;
+    }
+    uint32_t line = 0;
+    for (char c : digits)
+        line = line * 10 + uint32_t(c - '0');
+    if (!debug || debug->lines.empty()) {
+        SetError(error, "'" + std::string(text) + "' needs line information, and none is loaded");
+        return std::nullopt;
+    }
+    int index = debug->FindFile(file);
+    if (index < 0) {
+        SetError(error, "no source file " + file + " in the program");
+        return std::nullopt;
+    }
+    std::vector<uint32_t> addresses = debug->AddressesOfLine(index, line);
+    if (addresses.empty()) {
+        SetError(error, "no code at or after line " + std::to_string(line) + " of " + file);
+        return std::nullopt;
+    }
+    return addresses;
 }

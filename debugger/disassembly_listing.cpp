@@ -1,7 +1,9 @@
 #include "debugger/disassembly_listing.h"
 
 #include "common/hex_digit.h"
+#include "debugger/debug_info.h"
 #include "debugger/disassembler.h"
+#include "debugger/source_files.h"
 
 namespace {
 
@@ -54,8 +56,10 @@ std::optional<CodeRange> ParseCodeRange(std::string_view range, const SymbolTabl
 }
 
 std::vector<std::string> ListDisassembly(const uint8_t* image, CodeRange range,
-                                         const SymbolTable* symbols) {
+                                         const SymbolTable* symbols, const DebugInfo* debug,
+                                         SourceFiles* sources) {
     std::vector<std::string> lines;
+    const DebugLine* shown = nullptr;
     for (uint64_t address = range.start; address < range.end;) {
         if (const Symbol* first = symbols ? symbols->At(uint32_t(address)) : nullptr) {
             const std::vector<Symbol>& all = symbols->All();
@@ -63,6 +67,17 @@ std::vector<std::string> ListDisassembly(const uint8_t* image, CodeRange range,
                  ++i)
                 lines.push_back(all[i].name + ":");
         }
+        const DebugLine* line = debug ? debug->LineAt(uint32_t(address)) : nullptr;
+        if (line && line->address == address && line->file >= 0 &&
+            (!shown || shown->file != line->file || shown->line != line->line ||
+             debug->functions[size_t(line->function)].start == address)) {
+            const std::string& file = debug->files[size_t(line->file)];
+            lines.push_back(file + ":" + std::to_string(line->line));
+            if (sources)
+                if (std::optional<std::string> text = sources->Line(file, line->line))
+                    lines.push_back(*text);
+        }
+        if (line) shown = line;
         Disassembly d = Disassemble(image + address, uint32_t(address), symbols);
         lines.push_back(FormatDisassemblyLine(d));
         address += d.length;

@@ -2,6 +2,9 @@
 
 #include "debugger/symbol_table.h"
 
+class DebugInfo;
+class SourceFiles;
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +28,11 @@ std::optional<CodeRange> ParseCodeRange(std::string_view range, const SymbolTabl
 // The listing of the instructions that start in `range`: a line "name:" for each symbol at an
 // instruction's address, then the instruction as FormatDisassemblyLine prints it, with
 // "<symbol+off>" on static targets when `symbols` is given. `image` is the 16-Mbyte memory
-// image with its padding, so that ten bytes are readable at every address.
+// image with its padding, so that ten bytes are readable at every address. With `debug`, a line
+// "FILE:LINE" goes before the instruction where a function starts or the source line changes
+// (as h8300-hms-objdump -l -d prints it), and with `sources` the text of that line after it
+// (nothing when the file is not found).
 std::vector<std::string> ListDisassembly(const uint8_t* image, CodeRange range,
-                                         const SymbolTable* symbols);
+                                         const SymbolTable* symbols,
+                                         const DebugInfo* debug = nullptr,
+                                         SourceFiles* sources = nullptr);

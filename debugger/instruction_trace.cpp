@@ -17,6 +17,13 @@ void InstructionTrace::Attach(H83048F& mpu) {
 void InstructionTrace::Before(const H83048F& mpu) {
     address_ = mpu.PC & mpu.AddressMask;
     if (next_ && *next_ != address_) sink_("-- exception: " + DescribeAddress(address_, symbols_));
+    if (debug_) {
+        std::optional<SourcePosition> position = debug_->PositionAt(address_);
+        if (position &&
+            (!position_ || position_->file != position->file || position_->line != position->line))
+            sink_(debug_->DescribePosition(address_));
+        position_ = position;
+    }
     for (int i = 0; i < 8; ++i)
         er_[i] = mpu.ER[i];
     ccr_ = mpu.CCR;

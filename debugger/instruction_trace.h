@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/debug_stops.h"
+#include "debugger/debug_info.h"
 #include "debugger/symbol_table.h"
 
 #include <cstdint>
@@ -21,6 +22,9 @@ class InstructionTrace final : public InstructionObserver {
 
     InstructionTrace(uint64_t count, const SymbolTable* symbols, LineSink sink);
 
+    // With line information, a line "FILE:LINE" goes before each instruction whose source line
+    // differs from the previous instruction's.
+    void ShowLines(const DebugInfo* debug) { debug_ = debug; }
     // Watches `mpu` from its next instruction (no-op for a count of 0).
     void Attach(H83048F& mpu);
     bool Finished() const { return traced_ >= count_; }
@@ -37,6 +41,8 @@ class InstructionTrace final : public InstructionObserver {
     uint32_t address_ = 0;
     uint32_t er_[8] = {};
     uint8_t ccr_ = 0;
+    const DebugInfo* debug_ = nullptr;
+    std::optional<SourcePosition> position_; // of the last traced instruction
     // Where the last traced instruction handed control.
     std::optional<uint32_t> next_;
 };

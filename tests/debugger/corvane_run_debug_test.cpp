@@ -49,8 +49,9 @@ TEST_F(CorvaneRunDebugTest, BreakStopsBeforeTheInstructionThenPrintsTheOutputs) 
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
-    EXPECT_EQ(lines[0], BreakLine("recurse"));
-    EXPECT_EQ(lines[0], "break: PC=00015A <recurse>") << "the form, as the firmware is linked";
+    EXPECT_EQ(lines[0].substr(0, BreakLine("recurse").size() + 1), BreakLine("recurse") + " ");
+    EXPECT_EQ(lines[0], "break: PC=00015A <recurse> debug_calls.c:25")
+        << "the form, as the firmware is linked";
     char pc[16];
     std::snprintf(pc, sizeof pc, "PC=%06X", symbols.Find("recurse")->address);
     EXPECT_NE(lines[1].find(pc), std::string::npos) << lines[1];
@@ -142,9 +143,13 @@ TEST_F(CorvaneRunDebugTest, TraceListsInstructionsWithTheRegistersTheyChanged) {
     const std::regex instruction("[0-9A-F]{6}  [0-9a-f]{2}( [0-9a-f]{2})*  [^ ].*?"
                                  "(  er[0-7]=[0-9A-F]{8})*(  ccr=[0-9A-F]{2})?");
     const std::regex exception("-- exception: [0-9A-F]{6}( <[^>]+>)?");
-    size_t instructions = 0, exceptions = 0;
+    const std::regex sourceLine("[a-z_]+\\.c:[0-9]+");
+    size_t instructions = 0, exceptions = 0, sourceLines = 0;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        if (std::regex_match(lines[i], exception)) {
+        if (std::regex_match(lines[i], sourceLine)) {
+            EXPECT_NE(lines[i], lines[i + 1]);
+            ++sourceLines;
+        } else if (std::regex_match(lines[i], exception)) {
             EXPECT_EQ(lines[i], "-- exception: 000100 <int_imia0>");
             ++exceptions;
         } else {
@@ -154,6 +159,7 @@ TEST_F(CorvaneRunDebugTest, TraceListsInstructionsWithTheRegistersTheyChanged) {
     }
     EXPECT_EQ(instructions, 3000u);
     EXPECT_GT(exceptions, 0u);
+    EXPECT_GT(sourceLines, 0u); // the start-up code in assembly has none, main has
     EXPECT_EQ(lines[0].substr(0, 8), "000336  ");
     EXPECT_EQ(lines[0].substr(lines[0].size() - 14), "  er7=000FFF10");
 

@@ -41,6 +41,16 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+// The listing without its "demo.c:37" source-line marks (their places are checked against
+// objdump -l by the source tests).
+std::string WithoutPositions(const std::string& out) {
+    const std::regex position(R"(^[a-z_]+\.c:[0-9]+$)");
+    std::string rest;
+    for (const std::string& line : Lines(out))
+        if (!std::regex_match(line, position)) rest += line + "\n";
+    return rest;
+}
+
 class CorvaneRunDisassemble : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -59,9 +69,23 @@ TEST_F(CorvaneRunDisassemble, ListsAFunctionUpToTheNextSymbol) {
     const Symbol* main = symbols.Find("main");
     ASSERT_NE(main, nullptr);
     uint32_t end = *symbols.NextAddressAfter(main->address);
-    EXPECT_EQ(r.out, Expected({main->address, end}, &symbols));
+    // With line information, "demo.c:37" lines mark where source lines begin (checked against
+    // objdump -l by the source tests); the instructions are those of the plain listing.
+    const std::regex position(R"(^[a-z_]+\.c:[0-9]+$)");
+    std::vector<std::string> lines;
+    std::string instructions;
+    size_t positions = 0;
+    for (const std::string& l : Lines(r.out)) {
+        if (std::regex_match(l, position)) {
+            ++positions;
+            continue;
+        }
+        lines.push_back(l);
+        instructions += l + "\n";
+    }
+    EXPECT_EQ(instructions, Expected({main->address, end}, &symbols));
+    EXPECT_GT(positions, 10u);
 
-    std::vector<std::string> lines = Lines(r.out);
     ASSERT_GT(lines.size(), 10u);
     EXPECT_EQ(lines[0], "main:");
     char first[8];
@@ -87,9 +111,10 @@ TEST_F(CorvaneRunDisassemble, ListsHexadecimalRangesWithLabelLines) {
     std::snprintf(range, sizeof range, "%X:C", main->address - 6);
     ProcessResult r = RunCorvaneRun({"--disassemble", range, "--disassemble=0x0:0x4", kDemoMot});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, Expected({main->address - 6, main->address + 6}, &symbols) +
-                         Expected({0, 4}, &symbols));
-    std::vector<std::string> lines = Lines(r.out);
+    EXPECT_NE(r.out.find("main:\ndemo.c:"), std::string::npos) << r.out;
+    EXPECT_EQ(WithoutPositions(r.out), Expected({main->address - 6, main->address + 6}, &symbols) +
+                                           Expected({0, 4}, &symbols));
+    std::vector<std::string> lines = Lines(WithoutPositions(r.out));
     auto label = std::find(lines.begin(), lines.end(), "main:");
     ASSERT_NE(label, lines.end()) << r.out;
     ASSERT_NE(label + 1, lines.end());

@@ -5,10 +5,15 @@
 #include "common/command_line.h"
 #include "common/serial_device.h"
 #include "core/h83048f.h"
+#include "debugger/call_stack.h"
 #include "debugger/code_location.h"
 #include "debugger/coff_symbols.h"
+#include "debugger/debug_info.h"
 #include "debugger/disassembly_listing.h"
+#include "debugger/expression.h"
 #include "debugger/instruction_trace.h"
+#include "debugger/machine_memory.h"
+#include "debugger/source_files.h"
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
 #include "tools/corvane_run/runner.h"
@@ -70,48 +75,93 @@ void BridgeSerialChannels(H83048F& mpu, const RunOptions& options) {
     }
 }
 
-// The symbols of name.coff beside the ROM name.mot; none when it is missing or unreadable.
+// The symbols and debugging information of name.coff beside the ROM name.mot; none when it is
+// missing or unreadable.
 struct RomSymbols {
     std::string path;
     std::optional<SymbolTable> table;
+    std::optional<DebugInfo> debug;
     std::string error; // why there is no table
     const SymbolTable* Table() const { return table ? &*table : nullptr; }
+    const DebugInfo* Debug() const { return debug && !debug->Empty() ? &*debug : nullptr; }
 };
 
 RomSymbols ReadRomSymbols(const std::string& rom) {
     RomSymbols symbols;
     symbols.path = CoffPathBeside(rom);
     symbols.table = ReadCoffSymbolsFile(symbols.path, &symbols.error);
+    if (symbols.table) symbols.debug = ReadCoffDebugInfoFile(symbols.path);
     return symbols;
 }
 
-// Resolves --break values into breakpoints of the MPU. A value that names no symbol and no
-// instruction address of the current mode is an error, reported on stderr.
+// One breakpoint at `address` for the --break value `text`; an address beyond the mode's
+// address space or an odd one is an error, reported on stderr.
+bool SetBreakpoint(H83048F& mpu, const RunOptions& options, const std::string& text,
+                   uint32_t address) {
+    char reason[96] = "";
+    if (address > mpu.AddressMask)
+        std::snprintf(reason, sizeof reason,
+                      "%06X lies beyond the address space of mode %d (000000-%06X)", address,
+                      options.mode, mpu.AddressMask);
+    else if (address & 1)
+        std::snprintf(reason, sizeof reason, "%06X is odd; instructions start at even addresses",
+                      address);
+    if (reason[0]) {
+        std::fprintf(stderr, "corvane-run: --break %s: %s\n", text.c_str(), reason);
+        return false;
+    }
+    mpu.Debug.breakpoints.Add(address);
+    return true;
+}
+
+// Resolves --break values into breakpoints of the MPU: a source line may give several (one per
+// function with code for it). A value that names nothing is an error, reported on stderr.
 bool SetBreakpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& symbols) {
     for (const std::string& text : options.breaks) {
         std::string error;
-        std::optional<uint32_t> address = ParseCodeLocation(text, symbols.Table(), &error);
-        if (!address) {
+        std::optional<std::vector<uint32_t>> addresses =
+            ParseBreakLocation(text, symbols.Table(), symbols.Debug(), &error);
+        if (!addresses) {
             if (!symbols.table) error += " (" + symbols.path + ": " + symbols.error + ")";
-        } else if (*address > mpu.AddressMask) {
-            char reason[96];
-            std::snprintf(reason, sizeof reason,
-                          "%06X lies beyond the address space of mode %d (000000-%06X)", *address,
-                          options.mode, mpu.AddressMask);
-            error = reason;
-        } else if (*address & 1) {
-            char reason[96];
-            std::snprintf(reason, sizeof reason,
-                          "%06X is odd; instructions start at even addresses", *address);
-            error = reason;
-        }
-        if (!error.empty()) {
             std::fprintf(stderr, "corvane-run: --break %s: %s\n", text.c_str(), error.c_str());
             return false;
         }
-        mpu.Debug.breakpoints.Add(*address);
+        for (uint32_t address : *addresses)
+            if (!SetBreakpoint(mpu, options, text, address)) return false;
     }
     return true;
+}
+
+// --print: each expression evaluated in the innermost frame, "EXPR = VALUE" on standard output;
+// an expression that cannot be evaluated is named on standard error. Returns whether all could.
+bool PrintExpressions(H83048F& mpu, const RunOptions& options, const RomSymbols& symbols) {
+    bool all = true;
+    const MachineMemory memory(mpu);
+    FrameRegisters frame = CurrentFrame(mpu);
+    if (symbols.Debug())
+        frame =
+            WalkCallStack(frame, *symbols.Debug(), symbols.Table(), memory, mpu.GetMemoryImage())
+                .front()
+                .registers;
+    for (const std::string& expression : options.prints) {
+        if (!symbols.Debug()) {
+            std::fprintf(stderr, "corvane-run: --print %s: no debugging information (%s)\n",
+                         expression.c_str(),
+                         symbols.table ? (symbols.path + " has none").c_str()
+                                       : (symbols.path + ": " + symbols.error).c_str());
+            all = false;
+            continue;
+        }
+        EvaluationResult r =
+            EvaluateExpression(expression, *symbols.Debug(), symbols.Table(), memory, frame);
+        if (r.ok)
+            std::printf("%s = %s\n", expression.c_str(), r.text.c_str());
+        else
+            std::fprintf(stderr, "corvane-run: --print %s: %s\n", expression.c_str(),
+                         r.text.c_str());
+        all = all && r.ok;
+    }
+    return all;
 }
 
 // --disassemble: lists the loaded ROM, with the symbols of the COFF file beside it when there
@@ -130,8 +180,11 @@ int ListRom(const RunOptions& options, const uint8_t* image) {
         }
         ranges.push_back(*range);
     }
+    SourceFiles sources(options.sourceDirs, options.rom);
     for (const CodeRange& range : ranges)
-        for (const std::string& line : ListDisassembly(image, range, symbols.Table()))
+        for (const std::string& line :
+             ListDisassembly(image, range, symbols.Table(), symbols.Debug(),
+                             options.source ? &sources : nullptr))
             std::printf("%s\n", line.c_str());
     return 0;
 }
@@ -172,10 +225,12 @@ int main(int argc, char** argv) {
         mpu->AnalogVoltages[input.channel] = input.volts;
 
     RomSymbols symbols;
-    if (!options.breaks.empty() || options.trace) symbols = ReadRomSymbols(options.rom);
+    if (!options.breaks.empty() || options.trace || !options.prints.empty() || options.backtrace)
+        symbols = ReadRomSymbols(options.rom);
     if (!SetBreakpoints(*mpu, options, symbols)) return 2;
     InstructionTrace trace(options.trace, symbols.Table(),
                            [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    trace.ShowLines(symbols.Debug());
     trace.Attach(*mpu);
 
     RunEnd end = RunEnd::TimeUp;
@@ -189,14 +244,29 @@ int main(int argc, char** argv) {
                               options.realtime);
     mpu->Debug.observer = nullptr;
 
-    if (end == RunEnd::Breakpoint)
-        std::printf("break: PC=%s\n",
-                    DescribeAddress(mpu->PC & mpu->AddressMask, symbols.Table()).c_str());
+    if (end == RunEnd::Breakpoint) {
+        const uint32_t pc = mpu->PC & mpu->AddressMask;
+        std::string where = DescribeAddress(pc, symbols.Table());
+        if (symbols.Debug())
+            if (std::string line = symbols.Debug()->DescribePosition(pc); !line.empty())
+                where += " " + line;
+        std::printf("break: PC=%s\n", where.c_str());
+    }
+    const bool printed = PrintExpressions(*mpu, options, symbols);
+    if (options.backtrace) {
+        const MachineMemory memory(*mpu);
+        const DebugInfo none;
+        const DebugInfo& debug = symbols.Debug() ? *symbols.Debug() : none;
+        std::vector<StackFrame> frames = WalkCallStack(CurrentFrame(*mpu), debug, symbols.Table(),
+                                                       memory, mpu->GetMemoryImage());
+        for (const std::string& line : FormatBacktrace(frames, debug, symbols.Table(), memory))
+            std::printf("%s\n", line.c_str());
+    }
 
     if (options.regs) PrintRegisters(*mpu);
     for (const DumpRange& range : options.dumps)
         PrintDump(mpu->GetMemoryImage(), range);
     if (options.lcd) PrintLcd(board.Lcd());
     if (options.leds) PrintLeds(board);
-    return 0;
+    return printed ? 0 : 1;
 }

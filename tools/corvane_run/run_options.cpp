@@ -171,6 +171,28 @@ bool ParseDisassemble(const char* text, RunOptions& o) {
     return true;
 }
 
+bool SetSource(const char*, RunOptions& o) {
+    o.source = true;
+    return true;
+}
+
+bool AddSourceDir(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.sourceDirs.push_back(text);
+    return true;
+}
+
+bool AddPrint(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.prints.push_back(text);
+    return true;
+}
+
+bool SetBacktrace(const char*, RunOptions& o) {
+    o.backtrace = true;
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -197,13 +219,15 @@ const OptionSpec kOptions[] = {
     {"--sci0", "PORT", "bridge SCI0 to a host serial port: a name in /dev, a path, or pty",
      ParseSciPort<0>},
     {"--sci1", "PORT", "bridge SCI1 likewise", ParseSciPort<1>},
-    {"--break", "ADDR|SYMBOL",
-     "stop where the MPU is about to execute: a symbol of the .coff beside the ROM or a "
-     "hexadecimal address; print \"break: PC=...\" before the other outputs (repeatable)",
+    {"--break", "ADDR|SYMBOL|FILE:LINE",
+     "stop where the MPU is about to execute: a symbol of the .coff beside the ROM, a "
+     "hexadecimal address or a source line (its first address in each function); print "
+     "\"break: PC=... FILE:LINE\" before the other outputs (repeatable)",
      AddBreak},
     {"--trace", "N",
      "print the first N instructions executed, each followed by the registers it changed "
-     "(\"  er0=0000ABCD  ccr=84\"); \"-- exception: ADDR\" marks an interrupt or trap",
+     "(\"  er0=0000ABCD  ccr=84\"); \"-- exception: ADDR\" marks an interrupt or trap, "
+     "\"FILE:LINE\" a change of source line",
      ParseTrace},
     {"--analog", "CH=VOLTS", "put VOLTS (0.0 to 5.0) on analog input CH (0 to 7) (repeatable)",
      ParseAnalog},
@@ -211,6 +235,19 @@ const OptionSpec kOptions[] = {
     {"--disassemble", "ADDR:LEN|SYMBOL",
      "list code (hexadecimal ADDR and LEN) or a function without running (repeatable)",
      ParseDisassemble},
+    {"--print", "EXPR",
+     "after the run stops, print \"EXPR = VALUE\" as gdb formats it: a variable (local, file "
+     "static, global), .member, ->member, [index], *pointer, &name, integers (repeatable)",
+     AddPrint},
+    {"--backtrace", nullptr,
+     "after the run stops, print the call stack as gdb does (\"#1  0x00019a in fact (n=2) at "
+     "main.c:27\")",
+     SetBacktrace},
+    {"--source", nullptr, "--disassemble: print each source line's text after its FILE:LINE",
+     SetSource},
+    {"--source-dir", "DIR",
+     "search DIR for source files, before the ROM's folder and the current folder (repeatable)",
+     AddSourceDir},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -272,10 +309,15 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     }
     if (!options.disassemble.empty() &&
         (options.untilSleep || options.realtime || options.regs || !options.dumps.empty() ||
-         options.lcd || options.leds || !options.switchEvents.empty() ||
-         !options.sciPorts[0].empty() || !options.sciPorts[1].empty())) {
+         !options.prints.empty() || options.backtrace || options.lcd || options.leds ||
+         !options.switchEvents.empty() || !options.sciPorts[0].empty() ||
+         !options.sciPorts[1].empty())) {
         error = "--disassemble lists the ROM without running it and cannot be combined with the "
                 "options that run it or print its results";
+        return false;
+    }
+    if (options.source && options.disassemble.empty()) {
+        error = "--source shows source lines in a --disassemble listing and needs --disassemble";
         return false;
     }
     if (options.untilSleep && options.realtime) {

@@ -50,6 +50,12 @@ struct RunOptions {
     // Ranges to list instead of running: "ADDR:LEN" or a symbol, as given (checked when the
     // ROM's symbols are loaded).
     std::vector<std::string> disassemble;
+    bool source = false; // --disassemble: the text of each source line after its FILE:LINE
+    // Folders searched for source files before the ROM's folder and the current folder.
+    std::vector<std::string> sourceDirs;
+    // Expressions printed after the run stops, in the innermost frame.
+    std::vector<std::string> prints;
+    bool backtrace = false; // after the run stops, the call stack as gdb prints it
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an
