@@ -190,8 +190,8 @@ class H83048F final : public H8GEN {
   private:
     void ResetMpu();
     // The run loops, one form per behaviour: the chip's times each instruction by the manual.
-    template <bool Chip> void RunPlainSlice(uint32_t budget);
-    template <bool Chip> void RunWatchedSlice(uint32_t budget);
+    template <bool Chip> [[gnu::flatten]] void RunPlainSlice(uint32_t budget);
+    template <bool Chip> [[gnu::flatten]] void RunWatchedSlice(uint32_t budget);
     // Brings the timers up to the counter access of the instruction starting at `start`, but
     // not to the state `limit`, where the next event waits for the checkpoint.
     void SyncCounters(uint32_t start, uint32_t& advanced, uint32_t limit);
