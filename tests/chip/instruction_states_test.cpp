@@ -135,6 +135,28 @@ TEST_F(ChipStates, ExceptionProcessingTakesItsStates) {
     EXPECT_EQ(cpu->StateCount - before, 10u + 16u);
 }
 
+// The watchdog counting phi/2, read by MOV.B @H'A9:8 (5 states) before and after ten NOPs: on the
+// chip the reads lie 25 states apart, 12 or 13 counts; the model's batches leave it unmoved.
+TEST_F(ChipStates, WatchdogCounterReadsShowTheStatesBetweenThem) {
+    for (bool chipExact : {true, false}) {
+        SCOPED_TRACE(chipExact ? "chip-exact" : "standard");
+        cpu->ChipExactRequested = chipExact;
+        Poke(kCode, {0x28, 0xA9, 0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    0,
+                     0,    0,    0, 0, 0, 0, 0, 0, 0, 0x20, 0xA9, 0x40, 0xFE});
+        ResetInMode(7);
+        cpu->Write8(cpu->IoAddress(0xA8), 0x38); // TCSR: interval timer, TME, phi/2
+        cpu->MaximumSpeed = true;
+        cpu->RunSlice(1, false);
+        const int difference = int(cpu->ER[0] >> 8 & 0xFF) - int(cpu->ER[0] & 0xFF);
+        if (chipExact) {
+            EXPECT_GE(difference, 12);
+            EXPECT_LE(difference, 13);
+        } else {
+            EXPECT_EQ(difference, 0);
+        }
+    }
+}
+
 // The standard behaviour keeps its own table.
 using StandardStates = CoreFixture;
 TEST_F(StandardStates, KeepTheirOwnCosts) {
