@@ -2,6 +2,8 @@
 
 #include "core/h83048f.h"
 
+#include "core/chip_states.h"
+
 #include <chrono>
 #include <new>
 
@@ -71,6 +73,8 @@ void H83048F::ResetMpu() {
     SleepExecuted = false;
     IdleState = Idle::None;
     PendingTrap = 0;
+    CounterAccessAt = 0;
+    ChipStatesDue = ChipExact ? ChipResetStates(*this) : 0;
     // The stack that a step over or step out was measured against is gone.
     Debug.ClearOneOffs();
     LastStop = StopReason::None;

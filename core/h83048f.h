@@ -151,6 +151,14 @@ class H83048F final : public H8GEN {
     Idle IdleState = Idle::None;
     // A TRAPA taken after the instruction that raised it (vector 8 to 11), 0 when none.
     uint8_t PendingTrap = 0;
+    // The chip's behaviour: states of exception processing (reset, interrupt, trap) that run
+    // control has not yet counted.
+    uint32_t ChipStatesDue = 0;
+    // The chip's behaviour: set while timing an instruction whose data access touches a timer
+    // counter, to 1 + the states into the instruction at which it does; the run loop brings the
+    // timers up to that state before the instruction executes, so the access sees the count of
+    // its own state. 0 when none.
+    uint32_t CounterAccessAt = 0;
     MillisecondClock Milliseconds = SteadyMilliseconds;
 
     // Instructions and states executed since construction (for the benchmark and tools).
@@ -181,8 +189,12 @@ class H83048F final : public H8GEN {
 
   private:
     void ResetMpu();
-    void RunPlainSlice(uint32_t budget);
-    void RunWatchedSlice(uint32_t budget);
+    // The run loops, one form per behaviour: the chip's times each instruction by the manual.
+    template <bool Chip> [[gnu::flatten]] void RunPlainSlice(uint32_t budget);
+    template <bool Chip> [[gnu::flatten]] void RunWatchedSlice(uint32_t budget);
+    // Brings the timers up to the counter access of the instruction starting at `start`, but
+    // not to the state `limit`, where the next event waits for the checkpoint.
+    void SyncCounters(uint32_t start, uint32_t& advanced, uint32_t limit);
     void ConfigureAddressMap();
     void AcceptQueuedInterrupt();
     bool RequestChipInterrupt(uint8_t vector);

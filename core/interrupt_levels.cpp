@@ -2,6 +2,7 @@
 
 #include "core/interrupt_levels.h"
 
+#include "core/chip_states.h"
 #include "core/h83048f.h"
 
 namespace {
@@ -137,6 +138,7 @@ void EnterException(H83048F& cpu, uint8_t vector) {
     cpu.PC = cpu.Read32(4u * vector) & 0xFFFFFF;
     cpu.RunState = HandlingException;
     cpu.IdleState = H83048F::Idle::None;
+    cpu.ChipStatesDue += ChipExceptionStates(cpu, vector);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // millisecond clock. The specified behaviour hands elapsed states to the timer modules in
 // batches; the chip's behaviour stops at each timed event and lets the CPU sleep.
 
+#include "core/chip_states.h"
 #include "core/handlers.h"
 #include "core/interrupt_levels.h"
 #include "core/slice_work.h"
@@ -27,6 +28,12 @@ uint32_t StatesFor(uint32_t ms, double statesPerMs) {
 } // namespace
 
 uint32_t H83048F::ExecuteInstruction() {
+    if (ChipExact) {
+        // Timed before it runs, while the registers still address its operands.
+        const uint32_t states = kChipStatesTable[Fetch[0]](*this);
+        CounterAccessAt = 0;
+        return kDecodeTable[Fetch[0]](*this) == kUndefined ? SliceBudget : states;
+    }
     uint32_t cost = kDecodeTable[Fetch[0]](*this);
     return cost == kUndefined ? SliceBudget : cost;
 }
@@ -64,6 +71,9 @@ uint32_t H83048F::ChipCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t b
         InterruptScan scan = ServeChipInterrupts(*this);
         // A request held back by the mask is looked at again when CCR or a register changes.
         Attention = scan == InterruptScan::Accepted;
+        // Exception processing takes its states before the handler's first instruction.
+        total += ChipStatesDue;
+        ChipStatesDue = 0;
         if (IdleState == Idle::None || total >= budget) break;
         if (IdleState == Idle::SoftwareStandby) {
             // The clock stops: only a reset or NMI ends software standby.
@@ -73,8 +83,17 @@ uint32_t H83048F::ChipCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t b
         // Asleep: nothing executes until the next timed event can raise a request.
         total += std::max(1u, std::min(StatesToNextChipEvent(*this), budget - total));
     }
+    if (total >= budget) return total;
     uint32_t next = std::min(StatesToNextChipEvent(*this), kLongestChipStep);
     return total + std::min(next, budget - total);
+}
+
+void H83048F::SyncCounters(uint32_t start, uint32_t& advanced, uint32_t limit) {
+    const uint32_t at = std::min(start + CounterAccessAt - 1, limit - 1);
+    CounterAccessAt = 0;
+    if (limit == 0 || at <= advanced) return;
+    AdvanceChipTimers(*this, at - advanced);
+    advanced = at;
 }
 
 void H83048F::AdvanceModules(uint32_t states) {
@@ -105,18 +124,24 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     LastStop = StopReason::None;
 
     if (singleStep) {
-        uint32_t cost = 0;
+        uint32_t cost = 0, advanced = 0;
         if (IdleState == Idle::None) {
             // One instruction, a chance for a pending interrupt, then the timers get its states.
             if (Debug.observer) Debug.observer->Before(*this);
             FetchInstruction(PC);
-            cost = ExecuteInstruction();
+            if (ChipExact) {
+                cost = kChipStatesTable[Fetch[0]](*this);
+                if (CounterAccessAt) SyncCounters(0, advanced, StatesToNextChipEvent(*this));
+                if (kDecodeTable[Fetch[0]](*this) == kUndefined) cost = SliceBudget;
+            } else {
+                cost = ExecuteInstruction();
+            }
             ++InstructionCount;
             if (Debug.observer) Debug.observer->After(*this);
         }
         if (ChipExact) {
             // A sleeping CPU wakes at the next event that raises a request: a step goes there.
-            uint32_t total = cost, advanced = 0;
+            uint32_t total = cost;
             if (IdleState == Idle::Sleep) total += std::min(StatesToNextChipEvent(*this), 1000000u);
             ChipCheckpoint(total, advanced, total);
             StateCount += total;
@@ -140,12 +165,15 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 
     // Breakpoints or a debugger run: the watched loop (run_watched.cpp).
     if (Debug.Active()) [[unlikely]]
-        return RunWatchedSlice(budget);
-    RunPlainSlice(budget);
+        return ChipExact ? RunWatchedSlice<true>(budget) : RunWatchedSlice<false>(budget);
+    if (ChipExact)
+        RunPlainSlice<true>(budget);
+    else
+        RunPlainSlice<false>(budget);
 }
 
 // Flattened: every handler and every bus access is expanded into its dispatch block.
-[[gnu::flatten]] void H83048F::RunPlainSlice(uint32_t budget) {
+template <bool Chip> [[gnu::flatten]] void H83048F::RunPlainSlice(uint32_t budget) {
     // The loop is threaded: every handler's block ends in its own dispatch jump. The common case
     // (no checkpoint due, nothing asking for attention; one branch tests both) goes straight to
     // the next instruction; everything else takes the checkpoint below, whose behaviour was
@@ -159,7 +187,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
 #undef H8_LABEL_ADDRESS
 
-    if (ChipExact) {
+    if constexpr (Chip) {
         // A sleeping CPU stays asleep across slices; the first checkpoint decides.
         checkpointAt = ChipCheckpoint(total, advanced, budget);
         if (IdleState != Idle::None || total >= budget) goto done;
@@ -173,8 +201,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 
 #define H8_HANDLER_BLOCK(handler)                                                                  \
     block_##handler : {                                                                            \
-        uint32_t cost = h8ops::handler(*this);                                                     \
-        work.AddInstruction(cost == kUndefined ? budget : cost);                                   \
+        H8_TIMED_INSTRUCTION(handler)                                                              \
         if ((work.States() >= checkpointAt) | Attention) goto checkpoint;                          \
         FetchInstruction(PC);                                                                      \
         goto* kLabels[Fetch[0]];                                                                   \
@@ -198,3 +225,6 @@ checkpoint:
 done:
     EndSlice(total, advanced, work.Instructions());
 }
+
+template void H83048F::RunPlainSlice<false>(uint32_t);
+template void H83048F::RunPlainSlice<true>(uint32_t);

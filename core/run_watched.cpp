@@ -19,7 +19,7 @@ constexpr uint8_t kRte = 0x56;
 // changes nothing. After each instruction and its checkpoint, the instruction the MPU arrives at
 // (perhaps an interrupt handler's first) is checked before it executes. A run target, a step
 // out or an observer need every instruction at the checkpoint.
-[[gnu::flatten]] void H83048F::RunWatchedSlice(uint32_t budget) {
+template <bool Chip> [[gnu::flatten]] void H83048F::RunWatchedSlice(uint32_t budget) {
     SliceWork work;
     uint32_t total = 0;    // work.States() at the last checkpoint
     uint32_t advanced = 0; // part of total already handed to the timers
@@ -32,7 +32,7 @@ constexpr uint8_t kRte = 0x56;
     static void* const kLabels[256] = {H8_DECODE_TABLE(H8_LABEL_ADDRESS)};
 #undef H8_LABEL_ADDRESS
 
-    if (ChipExact) {
+    if (Chip) {
         // A sleeping CPU stays asleep across slices; the first checkpoint decides. An interrupt
         // it takes is an arrival at the handler.
         const uint32_t startPc = PC;
@@ -53,8 +53,7 @@ next:
 
 #define H8_HANDLER_BLOCK(handler)                                                                  \
     watched_##handler : {                                                                          \
-        uint32_t cost = h8ops::handler(*this);                                                     \
-        work.AddInstruction(cost == kUndefined ? budget : cost);                                   \
+        H8_TIMED_INSTRUCTION(handler)                                                              \
         if ((work.States() >= checkpointAt) | Attention | !gap.Holds(PC & AddressMask))            \
             goto checkpoint;                                                                       \
         FetchInstruction(PC);                                                                      \
@@ -95,3 +94,6 @@ arrived:
 done:
     EndSlice(total, advanced, work.Instructions());
 }
+
+template void H83048F::RunWatchedSlice<false>(uint32_t);
+template void H83048F::RunWatchedSlice<true>(uint32_t);

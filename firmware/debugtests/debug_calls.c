@@ -5,6 +5,11 @@
 #include "lib/itu.h"
 #include "runtime/vectors.h"
 
+/* The timer's period in states (debug_calls_chip sets a longer one). */
+#ifndef TIMER_PERIOD
+#define TIMER_PERIOD 200
+#endif
+
 struct debug_results {
     unsigned long ticks;  /* IMIA0 interrupts */
     unsigned long rounds; /* finished rounds of main's loop */
@@ -30,7 +35,7 @@ unsigned short __attribute__((noinline)) recurse(unsigned short n) {
 }
 
 int main(void) {
-    itu_start_periodic(0, ITU_CLOCK_PHI, 200);
+    itu_start_periodic(0, ITU_CLOCK_PHI, TIMER_PERIOD);
     __asm__ volatile("andc #0x7f,ccr");
     for (;;) {
         results.last = recurse(4);

@@ -107,18 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
     Behaviours, EventRates,
     ::testing::Values(
         // Every compare match at its own state: 2000 and 500 counts of phi/8 at 16 MHz are
-        // 1 ms and 0.25 ms; 160 counts of phi are 10 us.
+        // 1 ms and 0.25 ms; 400 counts of phi are 25 us.
         RateCase{"chip_1kHz", "itu_periodic", true, 1000, 4, 999, 1000},
         RateCase{"chip_4kHz", "itu_periodic", true, 1000, 8, 3999, 4000},
         // (The start-up code and the set-up take a few periods before the timer starts.)
-        RateCase{"chip_100kHz", "chip_fast_timer", true, 1000, 4, 99990, 100000},
+        RateCase{"chip_40kHz", "chip_fast_timer", true, 1000, 4, 39990, 40000},
         // The watchdog at phi/4096 overflows every 256 x 4096 states: 76 times in 5 s.
         RateCase{"chip_watchdog", "wdt_interval", true, 5000, 4, 76, 76},
         // The specified batches stretch the short period by up to a batch of 1000 states.
-        RateCase{"specified_100kHz", "chip_fast_timer", false, 100, 4, 1000, 9000},
+        RateCase{"specified_40kHz", "chip_fast_timer", false, 100, 4, 1000, 9000},
         // A counter rewritten below GRA matches again 101 counts later; the specified model
         // waits for the counter to clear, which this channel never does before its overflow.
-        RateCase{"chip_tcnt_rewrite", "chip_tcnt_rewrite", true, 100, 4, 1800, 1981},
+        // Each period is the 808 states of the 101 counts plus the handler's way to its write
+        // of the counter (on the chip about 200 states).
+        RateCase{"chip_tcnt_rewrite", "chip_tcnt_rewrite", true, 100, 4, 1500, 1981},
         RateCase{"specified_tcnt_rewrite", "chip_tcnt_rewrite", false, 100, 4, 1, 4}),
     [](const auto& info) { return std::string(info.param.what); });
 
@@ -218,6 +220,56 @@ INSTANTIATE_TEST_SUITE_P(
         BusCase{
             "specified", false, 0x2233, 0x22334455u, {0x11, 0x22, 0x33, 0xAB, 0xCD, 0x66}, 0xA5}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// --- Instruction timing ---
+
+struct LoopCase {
+    const char* what;
+    uint8_t loop; // chip_loops' choice, on port 2's pins
+    bool chipExact;
+    uint32_t statesPerPass;
+};
+
+class DelayLoops : public ChipFirmware, public ::testing::WithParamInterface<LoopCase> {};
+
+// The passes a delay loop makes in 10 ms at 16 MHz, counted from a point 1 ms into the run.
+TEST_P(DelayLoops, PassesFollowTheInstructionStates) {
+    const LoopCase& c = GetParam();
+    std::string path = std::string(FIRMWARE_DIR) + "/chip_loops/chip_loops.mot";
+    ASSERT_TRUE(LoadRomFile(path.c_str(), cpu.GetMemoryImage())) << path;
+    cpu.MaximumSpeed = true;
+    cpu.ChipExactRequested = c.chipExact;
+    cpu.Reset();
+    cpu.IoByte(0xC3) = c.loop; // P2DR
+    cpu.RunSlice(1, false);
+    const uint32_t start = cpu.ER[0];
+    cpu.RunSlice(10, false);
+    const double passes = cpu.ER[0] - start;
+    EXPECT_NEAR(passes, 160000.0 / c.statesPerPass, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Behaviours, DelayLoops,
+    ::testing::Values(
+        // INC.L 2 + BRA 4 states on the chip: 2666 passes per millisecond; the model's 1 + 2.
+        LoopCase{"chip_inc", 0, true, 6}, LoopCase{"specified_inc", 0, false, 3},
+        // DIVXU.W: 22 states on the chip, 20 in the model.
+        LoopCase{"chip_divxu", 1, true, 28}, LoopCase{"specified_divxu", 1, false, 23},
+        // MOV.B from an 8-bit module (2 + 3) and MULXU.B (2 + 12).
+        LoopCase{"chip_module_mulxu", 2, true, 25}, LoopCase{"specified_module_mulxu", 2, false, 8},
+        // MOV.W from RAM (2 + 2) and from the timer unit by @aa:16 (4 + 3).
+        LoopCase{"chip_ram_itu", 3, true, 17}, LoopCase{"specified_ram_itu", 3, false, 8}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// Reading TCNT0, ten NOPs, reading it again: on the chip the second read is 29 counts of phi
+// later (20 states of NOPs and the 9 of the read); the model hands the timers their states in
+// batches, so the counter has not moved.
+TEST_F(ChipFirmware, CounterReadsShowTheStatesBetweenThem) {
+    Run("chip_stopwatch", true, 2);
+    EXPECT_EQ(uint16_t(Word(4) - Word(2)), 29);
+    Run("chip_stopwatch", false, 2);
+    EXPECT_EQ(uint16_t(Word(4) - Word(2)), 0);
+}
 
 // --- Switching ---
 

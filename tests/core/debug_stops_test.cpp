@@ -202,7 +202,10 @@ TEST(StopAfterSleepTest, TheSliceEndsRightAfterSleep) {
             EXPECT_EQ(Hex(cpu->PC), Hex(kCode + 4));
             EXPECT_EQ(cpu->ER[0], 1u);
             EXPECT_EQ(cpu->InstructionCount, 2u);
-            EXPECT_EQ(cpu->StateCount, 1u + 2u) << "no idle time skipped";
+            // INC.L and SLEEP; the chip's states come from the manual and begin with the reset
+            // exception's 8.
+            EXPECT_EQ(cpu->StateCount, chipExact ? 8u + 2u + 2u : 1u + 2u)
+                << "no idle time skipped";
             if (chipExact) continue; // the chip's CPU now sleeps until an interrupt
             cpu->RunSlice(20, false);
             EXPECT_EQ(cpu->LastStop, StopReason::Sleep);

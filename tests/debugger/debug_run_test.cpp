@@ -27,25 +27,27 @@ uint16_t Recurse(uint16_t n) {
     return n == 0 ? 1 : uint16_t(Recurse(uint16_t(n - 1)) ^ (3 * n + 1));
 }
 
-std::unique_ptr<H83048F> LoadDebugCalls(bool chipExact = false) {
+std::unique_ptr<H83048F> LoadDebugCalls(bool chipExact = false, const char* rom = DEBUG_CALLS_MOT) {
     auto mpu = std::make_unique<H83048F>(16.0);
-    EXPECT_TRUE(LoadRomFile(DEBUG_CALLS_MOT, mpu->GetMemoryImage()));
+    EXPECT_TRUE(LoadRomFile(rom, mpu->GetMemoryImage()));
     mpu->MaximumSpeed = true;
     mpu->ChipExactRequested = chipExact;
     mpu->Reset();
     return mpu;
 }
 
-// In both behaviours: the simplified model and the chip's own (level interrupts, exact timers).
+// In both behaviours: the simplified model and the chip's own (level interrupts, exact timers,
+// the manual's instruction states, with the build of debug_calls whose interrupt leaves the
+// chip time for the calls).
 class DebugRunTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
+        const char* rom = GetParam() ? DEBUG_CALLS_CHIP_MOT : DEBUG_CALLS_MOT;
         std::string error;
-        std::optional<SymbolTable> table =
-            ReadCoffSymbolsFile(CoffPathBeside(DEBUG_CALLS_MOT), &error);
+        std::optional<SymbolTable> table = ReadCoffSymbolsFile(CoffPathBeside(rom), &error);
         ASSERT_TRUE(table) << error;
         symbols = std::move(*table);
-        mpu = LoadDebugCalls(GetParam());
+        mpu = LoadDebugCalls(GetParam(), rom);
     }
 
     uint32_t Address(const char* name) const {
