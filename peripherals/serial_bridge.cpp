@@ -182,6 +182,8 @@ bool SerialBridge::DeliverQueued(int c) {
     }
     ch.deliveryPending = false;
     LoadReceivedByte(cpu_, c);
+    // Between slices the trace's clock is current: the byte is on the line now.
+    if (cpu_.Trace.Pending()) cpu_.Trace.Stamp(cpu_, 0);
     cpu_.CoreLock.unlock();
     return true;
 }

@@ -12,7 +12,9 @@
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
 #include "tools/corvane_run/runner.h"
+#include "trace/vcd_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -178,6 +180,21 @@ int main(int argc, char** argv) {
                            [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     trace.Attach(*mpu);
 
+    // The pins' waveform, from the reset on.
+    std::FILE* vcdOut = nullptr;
+    std::unique_ptr<VcdWriter> vcd;
+    if (!options.vcdPath.empty()) {
+        vcdOut = std::fopen(options.vcdPath.c_str(), "w");
+        if (!vcdOut) {
+            std::fprintf(stderr, "corvane-run: --vcd %s: %s\n", options.vcdPath.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+        vcd = std::make_unique<VcdWriter>(vcdOut, options.clockMHz,
+                                          options.vcdPins.empty() ? AllPins() : options.vcdPins);
+        mpu->Trace.Attach(*mpu, vcd.get());
+    }
+
     RunEnd end = RunEnd::TimeUp;
     // A breakpoint at the reset address is reached before anything runs.
     if (mpu->Debug.breakpoints.Contains(mpu->PC & mpu->AddressMask))
@@ -188,6 +205,16 @@ int main(int argc, char** argv) {
         end = RunWithSwitches(*mpu, board, options.milliseconds, options.switchEvents,
                               options.realtime);
     mpu->Debug.observer = nullptr;
+    if (vcd) {
+        mpu->Trace.Detach();
+        vcd->Finish(mpu->Trace.Now());
+        const bool failed = std::ferror(vcdOut);
+        if (std::fclose(vcdOut) != 0 || failed) {
+            std::fprintf(stderr, "corvane-run: --vcd %s: writing failed\n",
+                         options.vcdPath.c_str());
+            return 1;
+        }
+    }
 
     if (end == RunEnd::Breakpoint)
         std::printf("break: PC=%s\n",

@@ -1,5 +1,7 @@
 #include "tools/corvane_run/run_options.h"
 
+#include "trace/pins.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -171,6 +173,20 @@ bool ParseDisassemble(const char* text, RunOptions& o) {
     return true;
 }
 
+bool SetVcd(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.vcdPath = text;
+    return true;
+}
+
+bool ParseVcdPins(const char* text, RunOptions& o) {
+    std::string error;
+    std::optional<std::vector<int>> pins = ParsePinList(text, error);
+    if (!pins) return false;
+    o.vcdPins = *pins;
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -211,6 +227,11 @@ const OptionSpec kOptions[] = {
     {"--disassemble", "ADDR:LEN|SYMBOL",
      "list code (hexadecimal ADDR and LEN) or a function without running (repeatable)",
      ParseDisassemble},
+    {"--vcd", "FILE", "write the pins' levels over emulated time to FILE as a Value Change Dump",
+     SetVcd},
+    {"--vcd-pins", "LIST",
+     "the pins in the dump: names and ports separated by commas (P91,P5,PA0), or all (default)",
+     ParseVcdPins},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -273,9 +294,14 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     if (!options.disassemble.empty() &&
         (options.untilSleep || options.realtime || options.regs || !options.dumps.empty() ||
          options.lcd || options.leds || !options.switchEvents.empty() ||
-         !options.sciPorts[0].empty() || !options.sciPorts[1].empty())) {
+         !options.sciPorts[0].empty() || !options.sciPorts[1].empty() ||
+         !options.vcdPath.empty())) {
         error = "--disassemble lists the ROM without running it and cannot be combined with the "
                 "options that run it or print its results";
+        return false;
+    }
+    if (!options.vcdPins.empty() && options.vcdPath.empty()) {
+        error = "--vcd-pins chooses the pins of --vcd FILE, which is missing";
         return false;
     }
     if (options.untilSleep && options.realtime) {

@@ -50,6 +50,10 @@ struct RunOptions {
     // Ranges to list instead of running: "ADDR:LEN" or a symbol, as given (checked when the
     // ROM's symbols are loaded).
     std::vector<std::string> disassemble;
+    // Value Change Dump of the pins: the file, and the pins (pin numbers of trace/pins.h; all
+    // when the list was not given).
+    std::string vcdPath;
+    std::vector<int> vcdPins;
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an
