@@ -25,7 +25,7 @@ void SciBitRateWritten(H83048F& cpu, int c, uint8_t value) {
     // Stored first, so that the reopened host port runs at the new rate. SMR on its own never
     // reaches the host port; the next BRR write does.
     cpu.IoByte(SciBrr(c)) = value;
-    if (cpu.Bridge.Enabled(c)) ReconfigureHostPort(cpu, c);
+    cpu.Bridge.FirmwareSetLine(c);
 }
 
 void SciControlWritten(H83048F& cpu, int c, uint8_t value) {

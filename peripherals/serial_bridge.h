@@ -55,7 +55,13 @@ class SerialBridge {
     SerialBridge& operator=(const SerialBridge&) = delete;
 
     bool Configure(const SerialBridgeSettings& settings);
-    void Reconfigure(int channel);
+    // Reopens the host port with the line of SMR and BRR; `read` starts its reader.
+    void Reconfigure(int channel, bool read = true);
+    // The firmware wrote the channel's BRR: the line is set up.
+    void FirmwareSetLine(int channel) {
+        channels_[channel].setUpByFirmware = true;
+        if (Enabled(channel)) Reconfigure(channel);
+    }
     bool Send(int channel, uint8_t byte);
     // Called by the emulation thread with the core lock held, at each timer checkpoint of a
     // slice: hands the SCI the bytes that a reader has queued meanwhile. A reader cannot count
@@ -88,7 +94,8 @@ class SerialBridge {
         HostPortConfig config;
         SerialDevice device;
         bool open = false;
-        bool peerStalled = false; // the last byte was not taken within kSendTimeoutMs
+        bool peerStalled = false;     // the last byte was not taken within kSendTimeoutMs
+        bool setUpByFirmware = false; // BRR was written since the bridge was configured
         // Set by the reader when it has queued bytes for the SCI, cleared once they are offered.
         std::atomic<bool> deliveryPending{false};
         std::thread reader;
@@ -97,7 +104,7 @@ class SerialBridge {
     };
 
     bool OpenHostPort(int channel, const HostPortConfig& config);
-    void CloseHostPort(int channel, bool keepPseudoTerminal = false);
+    void CloseHostPort(int channel, bool keepDevice = false);
     void StopReader(int channel);
     void StartReader(int channel);
     void ReaderMain(int channel);

@@ -15,6 +15,7 @@
 #include "trace/vcd_writer.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -49,9 +50,14 @@ void PrintLeds(const BoardDevices& board) {
 
 // Announces each opening of a bridged channel's host port on stderr, so that a script can find
 // the pseudo-terminal to connect to.
+// The path a port name opens; the standard streams by their name.
+std::string PortText(const std::string& name) {
+    return name == SerialDevice::kStandardStreamsName ? name : SerialDevice::DevicePath(name);
+}
+
 void AnnounceSerialMode(uint8_t channel, const HostPortConfig& config, const char* name, void*) {
     if (config.BaudRate == 0) return;
-    std::fprintf(stderr, "sci%d: %s %u-%u-%u-%u\n", channel, SerialDevice::DevicePath(name).c_str(),
+    std::fprintf(stderr, "sci%d: %s %u-%u-%u-%u\n", channel, PortText(name).c_str(),
                  config.BaudRate, config.ByteSize, config.Parity, config.StopBits);
 }
 
@@ -68,7 +74,7 @@ void BridgeSerialChannels(H83048F& mpu, const RunOptions& options) {
             std::fprintf(stderr,
                          "corvane-run: sci%d: cannot open %s (missing, in use or not a serial "
                          "port); the channel runs without a peer\n",
-                         c, SerialDevice::DevicePath(options.sciPorts[c]).c_str());
+                         c, PortText(options.sciPorts[c]).c_str());
     }
 }
 
@@ -150,6 +156,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A reader of the firmware's bytes on standard output that goes away loses the rest of
+    // them; it does not end the run.
+    std::signal(SIGPIPE, SIG_IGN);
     auto mpu = std::make_unique<H83048F>(options.clockMHz);
     RomLoadReport report;
     if (!LoadRomFile(options.rom.c_str(), mpu->GetMemoryImage(), report)) {

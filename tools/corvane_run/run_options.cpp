@@ -210,7 +210,9 @@ const OptionSpec kOptions[] = {
     {"--press", "SW@T1-T2", "hold tact switch SW (1-4) from T1 to T2 ms (repeatable)", ParsePress},
     {"--dip", "POLES@T", "set the DIP switch's ON poles (e.g. 18, 0 for none) at T ms (repeatable)",
      ParseDip},
-    {"--sci0", "PORT", "bridge SCI0 to a host serial port: a name in /dev, a path, or pty",
+    {"--sci0", "PORT",
+     "bridge SCI0 to a host serial port: a name in /dev, a path, pty, or stdio (the firmware's "
+     "bytes on standard output, standard input's bytes to its receiver)",
      ParseSciPort<0>},
     {"--sci1", "PORT", "bridge SCI1 likewise", ParseSciPort<1>},
     {"--break", "ADDR|SYMBOL",
@@ -302,6 +304,18 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     }
     if (!options.vcdPins.empty() && options.vcdPath.empty()) {
         error = "--vcd-pins chooses the pins of --vcd FILE, which is missing";
+        return false;
+    }
+    const bool stdio0 = options.sciPorts[0] == "stdio", stdio1 = options.sciPorts[1] == "stdio";
+    if (stdio0 && stdio1) {
+        error = "--sci0 stdio and --sci1 stdio: standard input and output serve one channel";
+        return false;
+    }
+    if ((stdio0 || stdio1) && (options.regs || !options.dumps.empty() || options.lcd ||
+                               options.leds || options.trace || !options.breaks.empty())) {
+        error = std::string(stdio0 ? "--sci0" : "--sci1") +
+                " stdio puts the firmware's bytes alone on standard output; --regs, --dump, "
+                "--lcd, --leds, --trace and --break would print into them";
         return false;
     }
     if (options.untilSleep && options.realtime) {
