@@ -211,11 +211,23 @@ void SerialBridge::Append(int c, const uint8_t* bytes, size_t count) {
 
 std::optional<uint8_t> SerialBridge::TakeReceived(int c) {
     Channel& ch = channels_[c];
-    std::lock_guard<std::mutex> lock(ch.queueLock);
-    if (ch.queue.empty()) return std::nullopt;
-    uint8_t b = ch.queue.front();
-    ch.queue.pop_front();
+    uint8_t b;
+    {
+        std::lock_guard<std::mutex> lock(ch.queueLock);
+        if (ch.queue.empty()) return std::nullopt;
+        b = ch.queue.front();
+        ch.queue.pop_front();
+    }
+    if (ch.listener) ch.listener->SerialByte(c, true, b, cpu_.Trace.Now());
     return b;
+}
+
+void SerialBridge::Inject(int c, const uint8_t* bytes, size_t count) {
+    if (count == 0) return;
+    Append(c, bytes, count);
+    std::lock_guard<std::timed_mutex> lock(cpu_.CoreLock);
+    LoadReceivedByte(cpu_, c);
+    if (cpu_.Trace.Pending()) cpu_.Trace.Stamp(cpu_, 0);
 }
 
 size_t SerialBridge::QueuedBytes(int c) {
@@ -226,6 +238,7 @@ size_t SerialBridge::QueuedBytes(int c) {
 
 bool SerialBridge::Send(int c, uint8_t byte) {
     Channel& ch = channels_[c];
+    if (ch.listener) ch.listener->SerialByte(c, false, byte, cpu_.Trace.Now());
     if (!ch.open) return false;
     const bool sent = ch.device.Write(&byte, 1, ch.peerStalled ? 0 : kSendTimeoutMs);
     ch.peerStalled = !sent;

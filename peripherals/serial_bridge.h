@@ -39,6 +39,18 @@ using SerialModeCallback = void (*)(uint8_t channel, const HostPortConfig& confi
 // (a tie goes to the lower), and the frame format of SMR.
 HostPortConfig HostPortConfigFor(uint8_t smr, uint8_t brr, double clockMHz);
 
+// Sees every byte of a channel as it passes between the firmware and its peer: `received` for a
+// byte the receiver takes in, else a byte the firmware sends (also when no host port takes it).
+// Called with the core lock held, on the emulation thread or a reader thread; `state` is the
+// line trace's clock. Must not call back into the MPU.
+class SerialListener {
+  public:
+    virtual void SerialByte(int channel, bool received, uint8_t byte, uint64_t state) = 0;
+
+  protected:
+    ~SerialListener() = default;
+};
+
 // The host side of both SCI channels: per channel the settings, the open host port, a reader
 // thread that queues received bytes and hands them to the SCI, and the queue itself.
 //
@@ -71,6 +83,15 @@ class SerialBridge {
     std::optional<uint8_t> TakeReceived(int channel);
     void SetModeCallback(SerialModeCallback callback, void* context);
 
+    // Bytes for the channel's receiver from another peer than the host port (a serial
+    // monitor, a test scenario): they join the same queue as the host port's and reach the
+    // firmware at the same pace, beside them. Takes the core lock: call it between slices.
+    void Inject(int channel, const uint8_t* bytes, size_t count);
+    // One listener per channel (null for none); not owned.
+    void SetListener(int channel, SerialListener* listener) {
+        channels_[channel].listener = listener;
+    }
+
     bool Enabled(int channel) const { return channels_[channel].settings.enable != 0; }
     const SerialBridgeSettings& Settings(int channel) const { return channels_[channel].settings; }
     const HostPortConfig& Config(int channel) const { return channels_[channel].config; }
@@ -96,6 +117,7 @@ class SerialBridge {
         bool open = false;
         bool peerStalled = false;     // the last byte was not taken within kSendTimeoutMs
         bool setUpByFirmware = false; // BRR was written since the bridge was configured
+        SerialListener* listener = nullptr;
         // Set by the reader when it has queued bytes for the SCI, cleared once they are offered.
         std::atomic<bool> deliveryPending{false};
         std::thread reader;
