@@ -79,6 +79,10 @@ constexpr CommandText kCommands[] = {
      "現在のサブルーチンから戻るまで実行します\nステップアウト"},
     {ID_MPU_RUN_TO_CURSOR, "カーソル位置まで実行(&C)",
      "逆アセンブルウィンドウで選んだ命令の手前まで実行します\nカーソル位置まで実行"},
+    {ID_VIEW_SERIAL_MONITOR0, "シリアルモニタ SCI0(&0)",
+     "SCI0の送受信を表示し、入力を送ります\nシリアルモニタ SCI0"},
+    {ID_VIEW_SERIAL_MONITOR1, "シリアルモニタ SCI1(&1)",
+     "SCI1の送受信を表示し、入力を送ります\nシリアルモニタ SCI1"},
     {ID_HELP_FINDER, "トピックの検索(&H)", "ヘルプ トピックの一覧\nヘルプ トピック"},
     {ID_APP_ABOUT, "バージョン情報 Corvane(&A)...",
      "プログラム情報、バージョン、著作権を表示します。\nバージョン情報"},
@@ -136,7 +140,7 @@ const MenuLayout kMenus[] = {
     {"設定(&S)", {ID_SET_MPU, ID_SET_AD}},
     {"表示(&V)",
      {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
-      ID_VIEW_DISASSEMBLY}},
+      ID_VIEW_DISASSEMBLY, 0, ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1}},
     {"ヘルプ(&H)", {ID_HELP_FINDER, 0, ID_APP_ABOUT}},
 };
 
@@ -252,8 +256,8 @@ void CMainFrame::CreateActions() {
         addAction(action);
     }
 
-    for (int id :
-         {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT, ID_VIEW_DISASSEMBLY})
+    for (int id : {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
+                   ID_VIEW_DISASSEMBLY, ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1})
         actions_.at(id)->setCheckable(true);
 
     auto on = [this](int id, auto handler) {
@@ -280,6 +284,11 @@ void CMainFrame::CreateActions() {
     on(ID_VIEW_PORT, [this] { OnToggleWindow(ports_ ? ports_->Window() : nullptr, false); });
     on(ID_VIEW_DISASSEMBLY,
        [this] { OnToggleWindow(disassembly_ ? disassembly_->Window() : nullptr, true); });
+    for (int channel = 0; channel < 2; ++channel)
+        on(ID_VIEW_SERIAL_MONITOR0 + channel, [this, channel] {
+            const auto& monitor = serialMonitors_[channel];
+            OnToggleWindow(monitor ? monitor->Window() : nullptr, false);
+        });
     on(ID_HELP_FINDER, &CMainFrame::OnHelpTopics);
     on(ID_APP_ABOUT, &CMainFrame::OnAbout);
     on(ID_HELP, &CMainFrame::OnHelp);
@@ -395,6 +404,11 @@ void CMainFrame::CreateDebugWindows() {
     memory_ = CreateMemoryWindow(*app_.Core(), QPoint());
     if (!memory_) reportFailure();
 
+    for (int channel = 0; channel < 2; ++channel) {
+        serialMonitors_[channel] = CreateSerialMonitorWindow(this, QPoint(), *app_.Core(), channel);
+        if (!serialMonitors_[channel]) reportFailure();
+    }
+
     disassembly_ = CreateDisassemblyWindow(this, QPoint(), *app_.Core());
     if (!disassembly_)
         reportFailure();
@@ -416,6 +430,8 @@ std::vector<QWidget*> CMainFrame::DebugWindows() const {
     if (ports_) windows.push_back(ports_->Window());
     if (memory_) windows.push_back(memory_->Window());
     if (disassembly_) windows.push_back(disassembly_->Window());
+    for (const auto& monitor : serialMonitors_)
+        if (monitor) windows.push_back(monitor->Window());
     return windows;
 }
 
@@ -458,6 +474,8 @@ void CMainFrame::DestroyDebugWindows() {
     registers_.reset();
     memory_.reset();
     disassembly_.reset();
+    for (auto& monitor : serialMonitors_)
+        monitor.reset();
 }
 
 // --- Size rule ---
@@ -491,6 +509,10 @@ void CMainFrame::UpdateCommandStates() {
     actions_.at(ID_VIEW_PORT)->setChecked(visible(ports_ ? ports_->Window() : nullptr));
     actions_.at(ID_VIEW_DISASSEMBLY)
         ->setChecked(visible(disassembly_ ? disassembly_->Window() : nullptr));
+    for (int channel = 0; channel < 2; ++channel)
+        actions_.at(ID_VIEW_SERIAL_MONITOR0 + channel)
+            ->setChecked(
+                visible(serialMonitors_[channel] ? serialMonitors_[channel]->Window() : nullptr));
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

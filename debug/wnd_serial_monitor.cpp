@@ -72,7 +72,11 @@ CWndSerialMonitor::CWndSerialMonitor(QWidget* owner, H83048F& cpu, int channel)
     connect(input_, &QLineEdit::returnPressed, this, [this] { SendInput(); });
     connect(send, &QPushButton::clicked, this, [this] { SendInput(); });
 
-    cpu_.Bridge.SetListener(channel_, this);
+    {
+        // A reader thread looks at the listener with the core lock held.
+        std::lock_guard<std::timed_mutex> core(cpu_.CoreLock);
+        cpu_.Bridge.SetListener(channel_, this);
+    }
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { TakeNewBytes(); });
     timer_->start(kRefreshMs);
