@@ -7,6 +7,7 @@
 #include "loader/srecord_loader.h"
 #include "peripherals/ports.h"
 #include "peripherals/sci.h"
+#include "trace/edge_recording.h"
 #include "trace/pins.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,61 @@ TEST(PinNames, ListsOfPinsAndPorts) {
         EXPECT_FALSE(ParsePinList(bad, error)) << bad;
         EXPECT_FALSE(error.empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A logic analyser's recording keeps the newest edges up to its limit and counts the rest.
+TEST(EdgeRecording, KeepsTheNewestEdgesWithinItsLimitAndExportsThem) {
+    auto cpu = Machine(false, kPinPattern);
+    EdgeLog all;
+    EdgeRecording recording({kP50, kP91}, 20);
+    struct Both final : TraceSink {
+        EdgeLog& a;
+        EdgeRecording& b;
+        Both(EdgeLog& a, EdgeRecording& b) : a(a), b(b) {}
+        void PinChanged(uint64_t s, int p, bool l) override {
+            a.PinChanged(s, p, l);
+            b.PinChanged(s, p, l);
+        }
+        void FrameOnLine(const SerialFrame& f) override {
+            a.FrameOnLine(f);
+            b.FrameOnLine(f);
+        }
+    } both(all, recording);
+    cpu->Trace.Attach(*cpu, &both);
+    for (int i = 0; i < 3; ++i)
+        cpu->RunSlice(20, false);
+    all.Flush();
+    recording.Flush();
+
+    std::vector<LoggedEdge> expected;
+    for (const LoggedEdge& e : all.edges)
+        if (e.pin == kP50 || e.pin == kP91) expected.push_back(e);
+    ASSERT_GT(expected.size(), 20u);
+    ASSERT_EQ(recording.Changes().size(), 20u);
+    EXPECT_EQ(recording.Dropped(), expected.size() - 20);
+    for (size_t i = 0; i < 20; ++i) {
+        const LoggedEdge& e = expected[expected.size() - 20 + i];
+        const EdgeRecording::Change& c = recording.Changes()[i];
+        EXPECT_EQ((LoggedEdge{c.state, c.pin, c.level}), e) << i;
+    }
+    ASSERT_EQ(recording.Frames().size(), 4u); // "OK\r\n", for the decoded row
+    EXPECT_EQ(recording.Frames()[0].data, 'O');
+
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    recording.WriteVcd(out, 16.0, cpu->Trace.Now());
+    std::fclose(out);
+    const std::string vcd(text, size);
+    std::free(text);
+    EXPECT_NE(vcd.find("$var wire 1 ! P50 $end"), std::string::npos);
+    EXPECT_NE(vcd.find("$var wire 1 \" P91 $end"), std::string::npos);
+    EXPECT_NE(vcd.find("#" + std::to_string(recording.Changes().back().state * 625) + "\n"),
+              std::string::npos);
 }
 
 } // namespace
