@@ -77,3 +77,14 @@ std::unique_ptr<MemoryWindow> CreateMemoryWindow(H83048F& cpu, QPoint position);
 // The disassembly window is a tool window owned by `owner`, like the register window.
 std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoint position,
                                                            const H83048F& cpu);
+
+// A serial monitor of one SCI channel: what the firmware sends and what it receives, and an
+// input line whose bytes go to the firmware's receiver beside the host port's.
+class SerialMonitorWindow {
+  public:
+    virtual ~SerialMonitorWindow() = default;
+    virtual QWidget* Window() = 0;
+};
+// A tool window owned by `owner`; it listens to the channel for as long as it exists.
+std::unique_ptr<SerialMonitorWindow> CreateSerialMonitorWindow(QWidget* owner, QPoint position,
+                                                               H83048F& cpu, int channel);

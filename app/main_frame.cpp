@@ -80,6 +80,10 @@ constexpr CommandText kCommands[] = {
      "現在のサブルーチンから戻るまで実行します\nステップアウト"},
     {ID_MPU_RUN_TO_CURSOR, "カーソル位置まで実行(&C)",
      "逆アセンブルウィンドウで選んだ命令の手前まで実行します\nカーソル位置まで実行"},
+    {ID_VIEW_SERIAL_MONITOR0, "シリアルモニタ SCI0(&0)",
+     "SCI0の送受信を表示し、入力を送ります\nシリアルモニタ SCI0"},
+    {ID_VIEW_SERIAL_MONITOR1, "シリアルモニタ SCI1(&1)",
+     "SCI1の送受信を表示し、入力を送ります\nシリアルモニタ SCI1"},
     {ID_HELP_FINDER, "トピックの検索(&H)", "ヘルプ トピックの一覧\nヘルプ トピック"},
     {ID_APP_ABOUT, "バージョン情報 Corvane(&A)...",
      "プログラム情報、バージョン、著作権を表示します。\nバージョン情報"},
@@ -137,7 +141,7 @@ const MenuLayout kMenus[] = {
     {"設定(&S)", {ID_SET_MPU, ID_SET_AD}},
     {"表示(&V)",
      {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
-      ID_VIEW_DISASSEMBLY}},
+      ID_VIEW_DISASSEMBLY, 0, ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1}},
     {"ヘルプ(&H)", {ID_HELP_FINDER, 0, ID_APP_ABOUT}},
 };
 
@@ -254,8 +258,8 @@ void CMainFrame::CreateActions() {
         addAction(action);
     }
 
-    for (int id :
-         {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT, ID_VIEW_DISASSEMBLY})
+    for (int id : {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
+                   ID_VIEW_DISASSEMBLY, ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1})
         actions_.at(id)->setCheckable(true);
 
     auto on = [this](int id, auto handler) {
@@ -282,6 +286,11 @@ void CMainFrame::CreateActions() {
     on(ID_VIEW_PORT, [this] { OnToggleWindow(ports_ ? ports_->Window() : nullptr, false); });
     on(ID_VIEW_DISASSEMBLY,
        [this] { OnToggleWindow(disassembly_ ? disassembly_->Window() : nullptr, true); });
+    for (int channel = 0; channel < 2; ++channel)
+        on(ID_VIEW_SERIAL_MONITOR0 + channel, [this, channel] {
+            const auto& monitor = serialMonitors_[channel];
+            OnToggleWindow(monitor ? monitor->Window() : nullptr, false);
+        });
     on(ID_HELP_FINDER, &CMainFrame::OnHelpTopics);
     on(ID_APP_ABOUT, &CMainFrame::OnAbout);
     on(ID_HELP, &CMainFrame::OnHelp);
@@ -397,6 +406,11 @@ void CMainFrame::CreateDebugWindows() {
     memory_ = CreateMemoryWindow(*app_.Core(), QPoint());
     if (!memory_) reportFailure();
 
+    for (int channel = 0; channel < 2; ++channel) {
+        serialMonitors_[channel] = CreateSerialMonitorWindow(this, QPoint(), *app_.Core(), channel);
+        if (!serialMonitors_[channel]) reportFailure();
+    }
+
     disassembly_ = CreateDisassemblyWindow(this, QPoint(), *app_.Core());
     if (!disassembly_)
         reportFailure();
@@ -419,6 +433,8 @@ std::vector<QWidget*> CMainFrame::DebugWindows() const {
     if (ports_) windows.push_back(ports_->Window());
     if (memory_) windows.push_back(memory_->Window());
     if (disassembly_) windows.push_back(disassembly_->Window());
+    for (const auto& monitor : serialMonitors_)
+        if (monitor) windows.push_back(monitor->Window());
     return windows;
 }
 
@@ -463,6 +479,8 @@ void CMainFrame::DestroyDebugWindows() {
     registers_.reset();
     memory_.reset();
     disassembly_.reset();
+    for (auto& monitor : serialMonitors_)
+        monitor.reset();
 }
 
 // --- Size rule ---
@@ -496,6 +514,10 @@ void CMainFrame::UpdateCommandStates() {
     actions_.at(ID_VIEW_PORT)->setChecked(visible(ports_ ? ports_->Window() : nullptr));
     actions_.at(ID_VIEW_DISASSEMBLY)
         ->setChecked(visible(disassembly_ ? disassembly_->Window() : nullptr));
+    for (int channel = 0; channel < 2; ++channel)
+        actions_.at(ID_VIEW_SERIAL_MONITOR0 + channel)
+            ->setChecked(
+                visible(serialMonitors_[channel] ? serialMonitors_[channel]->Window() : nullptr));
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {

@@ -36,6 +36,8 @@ enum CommandId : int {
     ID_MPU_STEP_OVER = 32797,
     ID_MPU_STEP_OUT = 32798,
     ID_MPU_RUN_TO_CURSOR = 32799,
+    ID_VIEW_SERIAL_MONITOR0 = 32800,
+    ID_VIEW_SERIAL_MONITOR1 = 32801,
     ID_FILE_MRU_FILE1 = 57616, // to 57620, the recent ROM files
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
@@ -155,6 +157,7 @@ class CMainFrame : public QMainWindow {
     std::unique_ptr<PortWindow> ports_;
     std::unique_ptr<MemoryWindow> memory_;
     std::unique_ptr<DisassemblyWindow> disassembly_;
+    std::array<std::unique_ptr<SerialMonitorWindow>, 2> serialMonitors_;
     DebugSession debugger_;
     // Places the debug windows on the screen as they are shown.
     ToolWindowPlacer* placer_ = nullptr;

@@ -3,8 +3,10 @@
 #include "common/serial_bit_rate.h"
 #include "common/serial_termios.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <linux/major.h>
@@ -56,7 +58,9 @@ std::string SerialDevice::DevicePath(const std::string& name) {
 
 bool SerialDevice::Open(const std::string& name, const SerialFormat& format) {
     Close();
-    if (name == kPseudoTerminalName) {
+    if (name == kStandardStreamsName) {
+        return OpenStandardStreams();
+    } else if (name == kPseudoTerminalName) {
         if (!OpenPseudoTerminal()) return false;
     } else {
         if (name.empty()) return false;
@@ -71,10 +75,25 @@ bool SerialDevice::Open(const std::string& name, const SerialFormat& format) {
         }
         path_ = path;
     }
+    writeFd_ = fd_;
     if (!ApplyFormat(format)) {
         Close();
         return false;
     }
+    return true;
+}
+
+bool SerialDevice::OpenStandardStreams() {
+    // Copies, so that closing the device leaves the process's own streams open. They stay
+    // blocking (their flags are shared with whoever else uses them, the shell included); reads
+    // and writes wait in poll() first instead.
+    fd_ = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    writeFd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0 || writeFd_ < 0 || writeFd_ == fd_) {
+        Close();
+        return false;
+    }
+    path_ = kStandardStreamsName;
     return true;
 }
 
@@ -101,6 +120,8 @@ bool SerialDevice::OpenPseudoTerminal() {
 }
 
 bool SerialDevice::Configure(const SerialFormat& format) {
+    // Standard streams carry bytes without a line format.
+    if (IsStandardStreams()) return true;
     return IsOpen() && ApplyFormat(format);
 }
 
@@ -150,11 +171,14 @@ void SerialDevice::WarnOfRefusedParts(const SerialFormat& format) {
 }
 
 void SerialDevice::Close() {
-    if (fd_ >= 0) {
+    if (IsStandardStreams()) {
+        close(writeFd_);
+    } else if (fd_ >= 0) {
         tcflush(fd_, TCIOFLUSH);
-        close(fd_);
     }
+    if (fd_ >= 0) close(fd_);
     fd_ = -1;
+    writeFd_ = -1;
     pseudoTerminal_ = false;
     path_.clear();
 }
@@ -176,6 +200,17 @@ SerialDevice::ReadResult SerialDevice::Read(uint8_t* buffer, size_t capacity, si
             return ReadResult::Error;
         }
         if (fds[1].revents & POLLIN) return ReadResult::Stopped;
+        if (IsStandardStreams() && fds[0].revents) {
+            // A pipe at its end reports a hang-up, a file or terminal readable: read tells.
+            ssize_t n = read(fd_, buffer, capacity);
+            if (n > 0) {
+                count = size_t(n);
+                return ReadResult::Data;
+            }
+            if (n == 0) return ReadResult::Ended;
+            if (errno == EAGAIN || errno == EINTR) continue;
+            return ReadResult::Error;
+        }
         if (fds[0].revents & POLLIN) {
             ssize_t n = read(fd_, buffer, capacity);
             if (n > 0) {
@@ -225,6 +260,19 @@ bool SerialDevice::Write(const uint8_t* data, size_t count, int timeoutMs) {
     if (pseudoTerminal_ && !PeerConnected()) return false;
     int64_t deadline = NowMs() + timeoutMs;
     while (count > 0) {
+        if (IsStandardStreams()) {
+            // A blocking stream: write only what poll() says it takes without waiting.
+            pollfd p{writeFd_, POLLOUT, 0};
+            int r = poll(&p, 1, int(std::max<int64_t>(0, deadline - NowMs())));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0 || (p.revents & (POLLERR | POLLNVAL | POLLHUP))) return false;
+            ssize_t n = write(writeFd_, data, count < PIPE_BUF ? count : PIPE_BUF);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            count -= size_t(n);
+            continue;
+        }
         ssize_t n = write(fd_, data, count);
         if (n > 0) {
             data += n;

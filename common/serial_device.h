@@ -26,6 +26,9 @@ class SerialDevice {
   public:
     // The port name that creates a pseudo-terminal instead of opening a device.
     static constexpr const char* kPseudoTerminalName = "pty";
+    // The port name that reads the process's standard input and writes its standard output: a
+    // line without a format, whose input may end.
+    static constexpr const char* kStandardStreamsName = "stdio";
 
     SerialDevice();
     ~SerialDevice(); // closes the port
@@ -59,6 +62,7 @@ class SerialDevice {
 
     bool IsOpen() const { return fd_ >= 0; }
     bool IsPseudoTerminal() const { return pseudoTerminal_; }
+    bool IsStandardStreams() const { return writeFd_ >= 0 && writeFd_ != fd_; }
     // The opened device's path, or the pseudo-terminal's slave path; empty when closed.
     const std::string& Path() const { return path_; }
 
@@ -66,6 +70,7 @@ class SerialDevice {
         Data,    // at least one byte was read
         Stopped, // RequestStop() was called (before or during the wait)
         Error,   // the port failed; the caller may retry later
+        Ended,   // standard input has ended; nothing more will come
     };
     // Waits, without time limit, until bytes arrive or a stop is requested, then reads up to
     // `capacity` bytes into `buffer` and sets `count`. A pseudo-terminal whose peer has not
@@ -92,8 +97,11 @@ class SerialDevice {
     bool OpenPseudoTerminal();
     bool PeerConnected() const;
 
+    bool OpenStandardStreams();
+
     int fd_ = -1;
-    int stopFd_ = -1; // eventfd, readable while a stop is requested
+    int writeFd_ = -1; // fd_, or a copy of standard output beside standard input's copy
+    int stopFd_ = -1;  // eventfd, readable while a stop is requested
     bool pseudoTerminal_ = false;
     std::string path_;
     // The port that the warnings about refused format parts were given for, and those parts.

@@ -72,6 +72,7 @@ void BoardLink::ReadLoop() {
         switch (port_.Read(chunk, sizeof chunk, count)) {
         case SerialDevice::ReadResult::Data: receiveBuffer_.Receive(chunk, count, onFrame); break;
         case SerialDevice::ReadResult::Stopped: return;
+        case SerialDevice::ReadResult::Ended: return; // standard input only, never a board's port
         case SerialDevice::ReadResult::Error:
             // A failed port (a device unplugged, a terminal hung up) keeps failing: retry,
             // but without spinning.

@@ -58,6 +58,7 @@ void H83048F::ResetMpu() {
     ConfigureAddressMap();
     SyscrAddress = IoAddress(0xF2);
     ResetIoRegisters(*this, McuMode);
+    Trace.AllPortsChanged();
     for (ItuChannelState& channel : Modules.itu)
         channel.ClearDerived();
     Modules.watchdog = WatchdogState{};

@@ -6,6 +6,7 @@
 #include "core/interrupt_queue.h"
 #include "peripherals/module_state.h"
 #include "peripherals/serial_bridge.h"
+#include "trace/line_trace.h"
 
 #include <bit>
 #include <cstdint>
@@ -171,6 +172,8 @@ class H83048F final : public H8GEN {
     // after the lock and the image, so it is destroyed first: its destructor stops both readers
     // while everything they touch still exists.
     SerialBridge Bridge{*this};
+    // Pin levels and serial frames for a waveform recording; idle while no sink is attached.
+    LineTrace Trace;
     // Voltages of the analog inputs AN0 to AN7 in volts; nothing converts them.
     double AnalogVoltages[8] = {};
 

@@ -49,6 +49,9 @@ uint32_t H83048F::SpecifiedCheckpoint(uint32_t& total, uint32_t& advanced, uint3
         AdvanceTimers(*this, total - advanced);
         advanced = total;
     }
+    // Pins and bytes of the instruction just executed: it ended at the states not yet handed on.
+    if (Trace.Pending()) [[unlikely]]
+        Trace.Stamp(*this, total - advanced);
     SleepExecuted = false;
     if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
     Attention = !Interrupts.Empty();
@@ -67,6 +70,8 @@ uint32_t H83048F::ChipCheckpoint(uint32_t& total, uint32_t& advanced, uint32_t b
             AdvanceChipTimers(*this, total - advanced);
             advanced = total;
         }
+        if (Trace.Pending()) [[unlikely]]
+            Trace.Stamp(*this, 0);
         if (RunState == Resetting) break;
         InterruptScan scan = ServeChipInterrupts(*this);
         // A request held back by the mask is looked at again when CCR or a register changes.
@@ -110,6 +115,7 @@ void H83048F::StopAfterSleep(uint32_t total, uint32_t& advanced) {
 
 void H83048F::EndSlice(uint32_t total, uint32_t advanced, uint64_t instructions) {
     if (total != advanced) AdvanceModules(total - advanced);
+    if (Trace.Pending()) Trace.Stamp(*this, 0);
     InstructionCount += instructions;
     StateCount += total;
 }
@@ -150,6 +156,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         SleepExecuted = false;
         if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
         AdvanceTimers(*this, cost);
+        if (Trace.Pending()) Trace.Stamp(*this, 0);
         StateCount += cost;
         return;
     }

@@ -119,6 +119,7 @@ void AdvanceChipTimers(H83048F& cpu, uint32_t states) {
     AdvanceWatchdogExact(cpu, states);
     AdvanceSciChip(cpu, states);
     AdvanceAdc(cpu, states);
+    cpu.Trace.Elapse(states);
     cpu.Bridge.DeliverPending();
 }
 

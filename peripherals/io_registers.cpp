@@ -237,6 +237,7 @@ void ResetIoRegisters(H83048F& cpu, int mode) {
 void DispatchIoWrite(H83048F& cpu, uint8_t lowByte, uint32_t& value, int size) {
     // A write may raise or drop an interrupt request, or change what masks one.
     cpu.Attention = true;
+    cpu.Trace.RegisterWritten(lowByte);
     const std::array<Reaction, 256>& table = cpu.ChipExact ? kChipDispatch : kDispatch;
     if (Reaction reaction = table[lowByte]) reaction(cpu, value, size);
 }
@@ -244,6 +245,7 @@ void DispatchIoWrite(H83048F& cpu, uint8_t lowByte, uint32_t& value, int size) {
 void AdvanceTimers(H83048F& cpu, uint32_t states) {
     AdvanceItu(cpu, states);
     AdvanceWatchdog(cpu, states);
+    cpu.Trace.Elapse(states);
     // Received bytes join the SCI at the same checkpoints, inside the slice.
     cpu.Bridge.DeliverPending();
 }

@@ -14,6 +14,7 @@ bool FillReceiveData(H83048F& cpu, int c) {
     std::optional<uint8_t> b = TakeReceivedByte(cpu, c);
     if (!b) return false;
     cpu.IoByte(SciRdr(c)) = *b;
+    cpu.Trace.ByteOnLine(cpu, c, true, *b);
     if (cpu.IoByte(SciScr(c)) & ScrRie) cpu.RequestInterrupt(SciRxiVector(c));
     return true;
 }
@@ -24,7 +25,7 @@ void SciBitRateWritten(H83048F& cpu, int c, uint8_t value) {
     // Stored first, so that the reopened host port runs at the new rate. SMR on its own never
     // reaches the host port; the next BRR write does.
     cpu.IoByte(SciBrr(c)) = value;
-    if (cpu.Bridge.Enabled(c)) ReconfigureHostPort(cpu, c);
+    cpu.Bridge.FirmwareSetLine(c);
 }
 
 void SciControlWritten(H83048F& cpu, int c, uint8_t value) {
@@ -50,6 +51,7 @@ void SciStatusWritten(H83048F& cpu, int c, uint32_t& value) {
         value |= SsrTdre;
         if (cpu.Modules.tdrWritten[c]) {
             cpu.Modules.tdrWritten[c] = false;
+            cpu.Trace.ByteOnLine(cpu, c, false, cpu.IoByte(SciTdr(c)));
             SendHostByte(cpu, c, cpu.IoByte(SciTdr(c)));
         }
         if (scr & ScrTie) cpu.RequestInterrupt(SciTxiVector(c));

@@ -20,35 +20,38 @@ uint32_t FrameStates(const H83048F& cpu, int c) {
     return SciFrameStates(cpu.IoByte(SciSmr(c)), cpu.IoByte(SciBrr(c)));
 }
 
-// TDR moves into the shift register: TDRE is set again and the frame starts.
-void StartTransmit(H83048F& cpu, int c) {
+// TDR moves into the shift register: TDRE is set again and the frame starts, `offset` states
+// after the time the modules have been brought up to.
+void StartTransmit(H83048F& cpu, int c, uint32_t offset) {
     SciFrameState& f = cpu.Modules.sciFrames[c];
     f.transmitting = cpu.IoByte(SciTdr(c));
     f.transmitLeft = FrameStates(cpu, c);
+    cpu.Trace.FrameStarted(cpu, offset, c, false, f.transmitting);
     cpu.IoByte(SciSsr(c)) = uint8_t((cpu.IoByte(SciSsr(c)) | SsrTdre) & ~kSsrTend);
     cpu.Attention = true;
 }
 
-void StartReceive(H83048F& cpu, int c) {
+void StartReceive(H83048F& cpu, int c, uint32_t offset) {
     SciFrameState& f = cpu.Modules.sciFrames[c];
     if (f.receiveLeft || !(cpu.IoByte(SciScr(c)) & kScrRe)) return;
     std::optional<uint8_t> b = TakeReceivedByte(cpu, c);
     if (!b) return;
     f.receiving = *b;
     f.receiveLeft = FrameStates(cpu, c);
+    cpu.Trace.FrameStarted(cpu, offset, c, true, f.receiving);
 }
 
-void TransmitComplete(H83048F& cpu, int c) {
+void TransmitComplete(H83048F& cpu, int c, uint32_t offset) {
     SendHostByte(cpu, c, cpu.Modules.sciFrames[c].transmitting);
     uint8_t ssr = cpu.IoByte(SciSsr(c));
     if (!(ssr & SsrTdre) && (cpu.IoByte(SciScr(c)) & kScrTe))
-        StartTransmit(cpu, c);
+        StartTransmit(cpu, c, offset);
     else
         cpu.IoByte(SciSsr(c)) = uint8_t(ssr | kSsrTend);
     cpu.Attention = true;
 }
 
-void ReceiveComplete(H83048F& cpu, int c) {
+void ReceiveComplete(H83048F& cpu, int c, uint32_t offset) {
     uint8_t ssr = cpu.IoByte(SciSsr(c));
     if (ssr & SsrRdrf) {
         cpu.IoByte(SciSsr(c)) = uint8_t(ssr | kSsrOrer);
@@ -57,7 +60,7 @@ void ReceiveComplete(H83048F& cpu, int c) {
         cpu.IoByte(SciSsr(c)) = uint8_t(ssr | SsrRdrf);
     }
     cpu.Attention = true;
-    StartReceive(cpu, c);
+    StartReceive(cpu, c, offset);
 }
 
 // Counts `states` off one frame; true when it completes within them.
@@ -83,7 +86,7 @@ uint32_t SciFrameStates(uint8_t smr, uint8_t brr) {
 void SciChipControlWritten(H83048F& cpu, int c, uint8_t value) {
     cpu.IoByte(SciScr(c)) = value;
     // A receiver just enabled takes in a byte that waits.
-    if (value & kScrRe) StartReceive(cpu, c);
+    if (value & kScrRe) StartReceive(cpu, c, 0);
 }
 
 void SciChipStatusWritten(H83048F& cpu, int c, uint32_t& value) {
@@ -99,21 +102,21 @@ void SciChipStatusWritten(H83048F& cpu, int c, uint32_t& value) {
     cpu.IoByte(SciSsr(c)) = ssr;
     if (handedOver && cpu.Modules.sciFrames[c].transmitLeft == 0 &&
         (cpu.IoByte(SciScr(c)) & kScrTe))
-        StartTransmit(cpu, c);
+        StartTransmit(cpu, c, 0);
     value = (value & ~0xFFu) | cpu.IoByte(SciSsr(c));
 }
 
 void SciChipByteWaiting(H83048F& cpu, int c) {
-    StartReceive(cpu, c);
+    StartReceive(cpu, c, 0);
 }
 
 void AdvanceSciChip(H83048F& cpu, uint32_t states) {
     for (int c = 0; c < 2; ++c) {
         SciFrameState& f = cpu.Modules.sciFrames[c];
         for (uint32_t left = states; CountDown(f.transmitLeft, left);)
-            TransmitComplete(cpu, c);
+            TransmitComplete(cpu, c, states - left);
         for (uint32_t left = states; CountDown(f.receiveLeft, left);)
-            ReceiveComplete(cpu, c);
+            ReceiveComplete(cpu, c, states - left);
     }
 }
 

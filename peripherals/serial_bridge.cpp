@@ -83,7 +83,12 @@ bool SerialBridge::Configure(const SerialBridgeSettings& settings) {
     const int c = settings.channel;
     channels_[c].settings = settings;
     if (settings.enable) {
-        Reconfigure(c);
+        // Standard input may hold bytes from the very start (a pipe): they are taken once the
+        // firmware sets up the line (its BRR write), not delivered into a receiver that the
+        // reset and the set-up would clear.
+        const bool holdInput =
+            NameOf(settings) == SerialDevice::kStandardStreamsName && !channels_[c].setUpByFirmware;
+        Reconfigure(c, !holdInput);
     } else {
         // A disabled channel lets go of its port, so other programs may use it again.
         StopReader(c);
@@ -92,23 +97,25 @@ bool SerialBridge::Configure(const SerialBridgeSettings& settings) {
     return true;
 }
 
-void SerialBridge::Reconfigure(int c) {
+void SerialBridge::Reconfigure(int c, bool read) {
     StopReader(c);
     const uint8_t base = uint8_t(0xB0 + 8 * c);
     HostPortConfig config =
         HostPortConfigFor(cpu_.IoByte(base), cpu_.IoByte(base + 1), cpu_.ClockMHz);
-    if (OpenHostPort(c, config)) StartReader(c);
+    if (OpenHostPort(c, config) && read) StartReader(c);
 }
 
 bool SerialBridge::OpenHostPort(int c, const HostPortConfig& config) {
     Channel& ch = channels_[c];
     const std::string name = NameOf(ch.settings);
     // A pseudo-terminal survives reconfiguration: its peer stays connected to the same path.
-    const bool keepPseudoTerminal =
-        ch.device.IsPseudoTerminal() && name == SerialDevice::kPseudoTerminalName;
-    CloseHostPort(c, keepPseudoTerminal);
-    const bool ok = keepPseudoTerminal ? ch.device.Configure(FormatOf(config))
-                                       : ch.device.Open(name, FormatOf(config));
+    // The standard streams stay as well, with what they hold.
+    const bool keepDevice =
+        (ch.device.IsPseudoTerminal() && name == SerialDevice::kPseudoTerminalName) ||
+        (ch.device.IsStandardStreams() && name == SerialDevice::kStandardStreamsName);
+    CloseHostPort(c, keepDevice);
+    const bool ok =
+        keepDevice ? ch.device.Configure(FormatOf(config)) : ch.device.Open(name, FormatOf(config));
     if (!ok) {
         CloseHostPort(c);
         return false;
@@ -120,11 +127,11 @@ bool SerialBridge::OpenHostPort(int c, const HostPortConfig& config) {
     return true;
 }
 
-void SerialBridge::CloseHostPort(int c, bool keepPseudoTerminal) {
+void SerialBridge::CloseHostPort(int c, bool keepDevice) {
     Channel& ch = channels_[c];
     ch.config = HostPortConfig{};
     Report(c);
-    if (!keepPseudoTerminal) ch.device.Close();
+    if (!keepDevice) ch.device.Close();
     ch.open = false;
 }
 
@@ -161,6 +168,7 @@ void SerialBridge::ReaderMain(int c) {
             if (!DeliverQueued(c)) return;
             break;
         case SerialDevice::ReadResult::Stopped: return;
+        case SerialDevice::ReadResult::Ended: return; // the bytes read wait in the queue
         case SerialDevice::ReadResult::Error:
             // A failing port (a USB adapter pulled out, say): try again now and then.
             ch.device.WaitForStop(kRetryPauseMs);
@@ -182,6 +190,8 @@ bool SerialBridge::DeliverQueued(int c) {
     }
     ch.deliveryPending = false;
     LoadReceivedByte(cpu_, c);
+    // Between slices the trace's clock is current: the byte is on the line now.
+    if (cpu_.Trace.Pending()) cpu_.Trace.Stamp(cpu_, 0);
     cpu_.CoreLock.unlock();
     return true;
 }
@@ -201,11 +211,23 @@ void SerialBridge::Append(int c, const uint8_t* bytes, size_t count) {
 
 std::optional<uint8_t> SerialBridge::TakeReceived(int c) {
     Channel& ch = channels_[c];
-    std::lock_guard<std::mutex> lock(ch.queueLock);
-    if (ch.queue.empty()) return std::nullopt;
-    uint8_t b = ch.queue.front();
-    ch.queue.pop_front();
+    uint8_t b;
+    {
+        std::lock_guard<std::mutex> lock(ch.queueLock);
+        if (ch.queue.empty()) return std::nullopt;
+        b = ch.queue.front();
+        ch.queue.pop_front();
+    }
+    if (ch.listener) ch.listener->SerialByte(c, true, b, cpu_.Trace.Now());
     return b;
+}
+
+void SerialBridge::Inject(int c, const uint8_t* bytes, size_t count) {
+    if (count == 0) return;
+    Append(c, bytes, count);
+    std::lock_guard<std::timed_mutex> lock(cpu_.CoreLock);
+    LoadReceivedByte(cpu_, c);
+    if (cpu_.Trace.Pending()) cpu_.Trace.Stamp(cpu_, 0);
 }
 
 size_t SerialBridge::QueuedBytes(int c) {
@@ -216,6 +238,7 @@ size_t SerialBridge::QueuedBytes(int c) {
 
 bool SerialBridge::Send(int c, uint8_t byte) {
     Channel& ch = channels_[c];
+    if (ch.listener) ch.listener->SerialByte(c, false, byte, cpu_.Trace.Now());
     if (!ch.open) return false;
     const bool sent = ch.device.Write(&byte, 1, ch.peerStalled ? 0 : kSendTimeoutMs);
     ch.peerStalled = !sent;

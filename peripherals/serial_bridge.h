@@ -39,6 +39,18 @@ using SerialModeCallback = void (*)(uint8_t channel, const HostPortConfig& confi
 // (a tie goes to the lower), and the frame format of SMR.
 HostPortConfig HostPortConfigFor(uint8_t smr, uint8_t brr, double clockMHz);
 
+// Sees every byte of a channel as it passes between the firmware and its peer: `received` for a
+// byte the receiver takes in, else a byte the firmware sends (also when no host port takes it).
+// Called with the core lock held, on the emulation thread or a reader thread; `state` is the
+// line trace's clock. Must not call back into the MPU.
+class SerialListener {
+  public:
+    virtual void SerialByte(int channel, bool received, uint8_t byte, uint64_t state) = 0;
+
+  protected:
+    ~SerialListener() = default;
+};
+
 // The host side of both SCI channels: per channel the settings, the open host port, a reader
 // thread that queues received bytes and hands them to the SCI, and the queue itself.
 //
@@ -55,7 +67,13 @@ class SerialBridge {
     SerialBridge& operator=(const SerialBridge&) = delete;
 
     bool Configure(const SerialBridgeSettings& settings);
-    void Reconfigure(int channel);
+    // Reopens the host port with the line of SMR and BRR; `read` starts its reader.
+    void Reconfigure(int channel, bool read = true);
+    // The firmware wrote the channel's BRR: the line is set up.
+    void FirmwareSetLine(int channel) {
+        channels_[channel].setUpByFirmware = true;
+        if (Enabled(channel)) Reconfigure(channel);
+    }
     bool Send(int channel, uint8_t byte);
     // Called by the emulation thread with the core lock held, at each timer checkpoint of a
     // slice: hands the SCI the bytes that a reader has queued meanwhile. A reader cannot count
@@ -64,6 +82,15 @@ class SerialBridge {
     void DeliverPending();
     std::optional<uint8_t> TakeReceived(int channel);
     void SetModeCallback(SerialModeCallback callback, void* context);
+
+    // Bytes for the channel's receiver from another peer than the host port (a serial
+    // monitor, a test scenario): they join the same queue as the host port's and reach the
+    // firmware at the same pace, beside them. Takes the core lock: call it between slices.
+    void Inject(int channel, const uint8_t* bytes, size_t count);
+    // One listener per channel (null for none); not owned.
+    void SetListener(int channel, SerialListener* listener) {
+        channels_[channel].listener = listener;
+    }
 
     bool Enabled(int channel) const { return channels_[channel].settings.enable != 0; }
     const SerialBridgeSettings& Settings(int channel) const { return channels_[channel].settings; }
@@ -88,7 +115,9 @@ class SerialBridge {
         HostPortConfig config;
         SerialDevice device;
         bool open = false;
-        bool peerStalled = false; // the last byte was not taken within kSendTimeoutMs
+        bool peerStalled = false;     // the last byte was not taken within kSendTimeoutMs
+        bool setUpByFirmware = false; // BRR was written since the bridge was configured
+        SerialListener* listener = nullptr;
         // Set by the reader when it has queued bytes for the SCI, cleared once they are offered.
         std::atomic<bool> deliveryPending{false};
         std::thread reader;
@@ -97,7 +126,7 @@ class SerialBridge {
     };
 
     bool OpenHostPort(int channel, const HostPortConfig& config);
-    void CloseHostPort(int channel, bool keepPseudoTerminal = false);
+    void CloseHostPort(int channel, bool keepDevice = false);
     void StopReader(int channel);
     void StartReader(int channel);
     void ReaderMain(int channel);

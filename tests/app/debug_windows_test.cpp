@@ -141,3 +141,28 @@ TEST_F(DebugWindows, PortRowsChangeOnlyWhileThePortWindowIsVisible) {
 }
 
 } // namespace
+
+namespace {
+
+// The serial monitors: one per channel, hidden at first, toggled from the 表示 menu with the
+// command's check mark following the window (also when its close box hides it).
+TEST_F(DebugWindows, SerialMonitorsToggleFromTheViewMenu) {
+    for (int channel = 0; channel < 2; ++channel) {
+        QAction& toggle = Command(ID_VIEW_SERIAL_MONITOR0 + channel);
+        QWidget* monitor = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QStringLiteral("シリアルモニタ SCI%1").arg(channel)) monitor = w;
+        ASSERT_NE(monitor, nullptr) << channel;
+        EXPECT_FALSE(monitor->isVisible());
+        EXPECT_TRUE(toggle.isCheckable());
+        toggle.trigger();
+        EXPECT_TRUE(monitor->isVisible());
+        EXPECT_TRUE(toggle.isChecked());
+        monitor->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(monitor->isVisible());
+        EXPECT_FALSE(toggle.isChecked());
+    }
+}
+
+} // namespace

@@ -1,19 +1,23 @@
 // corvane-bench: runs a CPU-bound firmware in the emulated H8/3048F at maximum speed for about
 // three seconds of host time and reports the speed relative to a real 16 MHz chip.
 //
-//   corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [ROM]
+//   corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--vcd FILE] [ROM]
 //
 // ROM defaults to firmware/bench, as installed beside the program or built in its build folder.
 // --chip-exact measures the chip's own behaviour (exact timer events, level interrupts) instead of
 // the simplified model. With breakpoints (hexadecimal addresses) the MPU runs the run loop's
 // watched form; a slice that stops at one is followed by the next, which runs on past it, and the
-// stops are counted.
+// stops are counted. --vcd records every pin into a Value Change Dump while it runs, as
+// corvane-run --vcd does.
 
 #include "common/command_line.h"
 #include "common/shipped_files.h"
 #include "core/h83048f.h"
 #include "loader/srecord_loader.h"
+#include "trace/pins.h"
+#include "trace/vcd_writer.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +31,11 @@ namespace {
 constexpr double kClockMHz = 16.0;
 
 constexpr char kUsage[] =
-    "usage: corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [ROM]\n"
+    "usage: corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--vcd FILE] [ROM]\n"
     "  --seconds S         run for S seconds of host time, up to 600 (default 3)\n"
     "  --chip-exact        run the chip's own behaviour instead of the standard model\n"
     "  --break ADDR        a breakpoint at hexadecimal ADDR; the run goes on past each stop\n"
+    "  --vcd FILE          record every pin into FILE as a Value Change Dump while running\n"
     "  ROM                 a CPU-bound firmware (default: the bench firmware shipped with\n"
     "                      the program)\n"
     "  --help              print this help and exit\n"
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
     bool haveRom = false;
     std::vector<uint32_t> breakpoints;
     bool chipExact = false;
+    std::string vcdPath;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             char* end = nullptr;
@@ -61,6 +67,8 @@ int main(int argc, char** argv) {
             unsigned long address = std::strtoul(argv[++i], &end, 16);
             if (*end != '\0' || end == argv[i] || address > 0xFFFFFF) return Usage();
             breakpoints.push_back(uint32_t(address));
+        } else if (std::strcmp(argv[i], "--vcd") == 0 && i + 1 < argc) {
+            vcdPath = argv[++i];
         } else if (std::strcmp(argv[i], "--chip-exact") == 0) {
             chipExact = true;
         } else if (argv[i][0] != '-' && !haveRom) {
@@ -89,6 +97,19 @@ int main(int argc, char** argv) {
     for (uint32_t address : breakpoints)
         mpu->Debug.breakpoints.Add(address);
 
+    std::FILE* vcdOut = nullptr;
+    std::unique_ptr<VcdWriter> vcd;
+    if (!vcdPath.empty()) {
+        vcdOut = std::fopen(vcdPath.c_str(), "w");
+        if (!vcdOut) {
+            std::fprintf(stderr, "corvane-bench: --vcd %s: %s\n", vcdPath.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+        vcd = std::make_unique<VcdWriter>(vcdOut, kClockMHz, AllPins());
+        mpu->Trace.Attach(*mpu, vcd.get());
+    }
+
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const uint64_t startStates = mpu->StateCount;
@@ -103,6 +124,11 @@ int main(int argc, char** argv) {
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     } while (elapsed < seconds);
 
+    if (vcd) {
+        mpu->Trace.Detach();
+        vcd->Finish(mpu->Trace.Now());
+        std::fclose(vcdOut);
+    }
     const double states = double(mpu->StateCount - startStates);
     const double instructions = double(mpu->InstructionCount - startInstructions);
     // A stalled MPU spends a whole slice on one undefined instruction: no benchmark then.
@@ -115,6 +141,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(slices), emulatedSeconds, elapsed,
                 states / instructions);
     std::printf("corvane-bench: %s behaviour\n", chipExact ? "chip-exact" : "standard");
+    if (vcd) std::printf("corvane-bench: every pin recorded into %s\n", vcdPath.c_str());
     if (!breakpoints.empty())
         std::printf("corvane-bench: %zu breakpoints, %llu stops\n", breakpoints.size(),
                     static_cast<unsigned long long>(breaks));

@@ -17,7 +17,10 @@
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
 #include "tools/corvane_run/runner.h"
+#include "trace/vcd_writer.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -52,9 +55,14 @@ void PrintLeds(const BoardDevices& board) {
 
 // Announces each opening of a bridged channel's host port on stderr, so that a script can find
 // the pseudo-terminal to connect to.
+// The path a port name opens; the standard streams by their name.
+std::string PortText(const std::string& name) {
+    return name == SerialDevice::kStandardStreamsName ? name : SerialDevice::DevicePath(name);
+}
+
 void AnnounceSerialMode(uint8_t channel, const HostPortConfig& config, const char* name, void*) {
     if (config.BaudRate == 0) return;
-    std::fprintf(stderr, "sci%d: %s %u-%u-%u-%u\n", channel, SerialDevice::DevicePath(name).c_str(),
+    std::fprintf(stderr, "sci%d: %s %u-%u-%u-%u\n", channel, PortText(name).c_str(),
                  config.BaudRate, config.ByteSize, config.Parity, config.StopBits);
 }
 
@@ -71,7 +79,7 @@ void BridgeSerialChannels(H83048F& mpu, const RunOptions& options) {
             std::fprintf(stderr,
                          "corvane-run: sci%d: cannot open %s (missing, in use or not a serial "
                          "port); the channel runs without a peer\n",
-                         c, SerialDevice::DevicePath(options.sciPorts[c]).c_str());
+                         c, PortText(options.sciPorts[c]).c_str());
     }
 }
 
@@ -201,6 +209,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A reader of the firmware's bytes on standard output that goes away loses the rest of
+    // them; it does not end the run.
+    std::signal(SIGPIPE, SIG_IGN);
     auto mpu = std::make_unique<H83048F>(options.clockMHz);
     RomLoadReport report;
     if (!LoadRomFile(options.rom.c_str(), mpu->GetMemoryImage(), report)) {
@@ -233,6 +244,21 @@ int main(int argc, char** argv) {
     trace.ShowLines(symbols.Debug());
     trace.Attach(*mpu);
 
+    // The pins' waveform, from the reset on.
+    std::FILE* vcdOut = nullptr;
+    std::unique_ptr<VcdWriter> vcd;
+    if (!options.vcdPath.empty()) {
+        vcdOut = std::fopen(options.vcdPath.c_str(), "w");
+        if (!vcdOut) {
+            std::fprintf(stderr, "corvane-run: --vcd %s: %s\n", options.vcdPath.c_str(),
+                         std::strerror(errno));
+            return 2;
+        }
+        vcd = std::make_unique<VcdWriter>(vcdOut, options.clockMHz,
+                                          options.vcdPins.empty() ? AllPins() : options.vcdPins);
+        mpu->Trace.Attach(*mpu, vcd.get());
+    }
+
     RunEnd end = RunEnd::TimeUp;
     // A breakpoint at the reset address is reached before anything runs.
     if (mpu->Debug.breakpoints.Contains(mpu->PC & mpu->AddressMask))
@@ -243,6 +269,16 @@ int main(int argc, char** argv) {
         end = RunWithSwitches(*mpu, board, options.milliseconds, options.switchEvents,
                               options.realtime);
     mpu->Debug.observer = nullptr;
+    if (vcd) {
+        mpu->Trace.Detach();
+        vcd->Finish(mpu->Trace.Now());
+        const bool failed = std::ferror(vcdOut);
+        if (std::fclose(vcdOut) != 0 || failed) {
+            std::fprintf(stderr, "corvane-run: --vcd %s: writing failed\n",
+                         options.vcdPath.c_str());
+            return 1;
+        }
+    }
 
     if (end == RunEnd::Breakpoint) {
         const uint32_t pc = mpu->PC & mpu->AddressMask;

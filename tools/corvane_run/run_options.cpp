@@ -1,5 +1,7 @@
 #include "tools/corvane_run/run_options.h"
 
+#include "trace/pins.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -193,6 +195,20 @@ bool SetBacktrace(const char*, RunOptions& o) {
     return true;
 }
 
+bool SetVcd(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.vcdPath = text;
+    return true;
+}
+
+bool ParseVcdPins(const char* text, RunOptions& o) {
+    std::string error;
+    std::optional<std::vector<int>> pins = ParsePinList(text, error);
+    if (!pins) return false;
+    o.vcdPins = *pins;
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -216,7 +232,9 @@ const OptionSpec kOptions[] = {
     {"--press", "SW@T1-T2", "hold tact switch SW (1-4) from T1 to T2 ms (repeatable)", ParsePress},
     {"--dip", "POLES@T", "set the DIP switch's ON poles (e.g. 18, 0 for none) at T ms (repeatable)",
      ParseDip},
-    {"--sci0", "PORT", "bridge SCI0 to a host serial port: a name in /dev, a path, or pty",
+    {"--sci0", "PORT",
+     "bridge SCI0 to a host serial port: a name in /dev, a path, pty, or stdio (the firmware's "
+     "bytes on standard output, standard input's bytes to its receiver)",
      ParseSciPort<0>},
     {"--sci1", "PORT", "bridge SCI1 likewise", ParseSciPort<1>},
     {"--break", "ADDR|SYMBOL|FILE:LINE",
@@ -248,6 +266,11 @@ const OptionSpec kOptions[] = {
     {"--source-dir", "DIR",
      "search DIR for source files, before the ROM's folder and the current folder (repeatable)",
      AddSourceDir},
+    {"--vcd", "FILE", "write the pins' levels over emulated time to FILE as a Value Change Dump",
+     SetVcd},
+    {"--vcd-pins", "LIST",
+     "the pins in the dump: names and ports separated by commas (P91,P5,PA0), or all (default)",
+     ParseVcdPins},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -311,13 +334,30 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
         (options.untilSleep || options.realtime || options.regs || !options.dumps.empty() ||
          !options.prints.empty() || options.backtrace || options.lcd || options.leds ||
          !options.switchEvents.empty() || !options.sciPorts[0].empty() ||
-         !options.sciPorts[1].empty())) {
+         !options.sciPorts[1].empty() || !options.vcdPath.empty())) {
         error = "--disassemble lists the ROM without running it and cannot be combined with the "
                 "options that run it or print its results";
         return false;
     }
     if (options.source && options.disassemble.empty()) {
         error = "--source shows source lines in a --disassemble listing and needs --disassemble";
+        return false;
+    }
+    if (!options.vcdPins.empty() && options.vcdPath.empty()) {
+        error = "--vcd-pins chooses the pins of --vcd FILE, which is missing";
+        return false;
+    }
+    const bool stdio0 = options.sciPorts[0] == "stdio", stdio1 = options.sciPorts[1] == "stdio";
+    if (stdio0 && stdio1) {
+        error = "--sci0 stdio and --sci1 stdio: standard input and output serve one channel";
+        return false;
+    }
+    if ((stdio0 || stdio1) && (options.regs || !options.dumps.empty() || options.lcd ||
+                               options.leds || options.trace || !options.breaks.empty() ||
+                               !options.prints.empty() || options.backtrace)) {
+        error = std::string(stdio0 ? "--sci0" : "--sci1") +
+                " stdio puts the firmware's bytes alone on standard output; --regs, --dump, "
+                "--lcd, --leds, --trace, --break, --print and --backtrace would print into them";
         return false;
     }
     if (options.untilSleep && options.realtime) {

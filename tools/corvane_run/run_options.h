@@ -56,6 +56,10 @@ struct RunOptions {
     // Expressions printed after the run stops, in the innermost frame.
     std::vector<std::string> prints;
     bool backtrace = false; // after the run stops, the call stack as gdb prints it
+    // Value Change Dump of the pins: the file, and the pins (pin numbers of trace/pins.h; all
+    // when the list was not given).
+    std::string vcdPath;
+    std::vector<int> vcdPins;
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an
