@@ -20,9 +20,14 @@ namespace h8chip {
 
 inline constexpr uint32_t kOnChipStates = 2;
 
-// The timer unit's counters TCNT0-4 and the watchdog's TCNT (read at H'FFA9), either byte.
-inline bool IsTimerCounter(uint8_t low) {
+// Registers whose access must see the timed modules brought up to its own state: the timer
+// unit's counters TCNT0-4 and the watchdog's TCNT (read at H'FFA9), either byte, and the serial
+// status registers SSR0/SSR1, whose TDRE cleared by a write starts a frame on the line at that
+// very state.
+inline bool IsTimedAccess(uint8_t low) {
     switch (low) {
+    case 0xB4:
+    case 0xBC:
     case 0x68:
     case 0x69:
     case 0x72:
@@ -55,7 +60,7 @@ template <bool Word> inline uint32_t AccessStates(const H83048F& cpu, uint32_t a
 template <bool Word> inline uint32_t DataStates(H83048F& cpu, uint32_t address, uint32_t before) {
     const uint32_t a = address & cpu.AddressMask;
     if (a >= cpu.IoRegionStart) [[unlikely]] {
-        if (IsTimerCounter(uint8_t(a))) cpu.CounterAccessAt = before + 1;
+        if (IsTimedAccess(uint8_t(a))) cpu.CounterAccessAt = before + 1;
         return PeripheralStates(cpu, a, Word);
     }
     return AccessStates<Word>(cpu, a);

@@ -50,7 +50,7 @@ TEST_F(CorvaneRunDebugTest, BreakStopsBeforeTheInstructionThenPrintsTheOutputs) 
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     EXPECT_EQ(lines[0].substr(0, BreakLine("recurse").size() + 1), BreakLine("recurse") + " ");
-    EXPECT_EQ(lines[0], "break: PC=00015A <recurse> debug_calls.c:25")
+    EXPECT_EQ(lines[0], "break: PC=00015A <recurse> debug_calls.c:30")
         << "the form, as the firmware is linked";
     char pc[16];
     std::snprintf(pc, sizeof pc, "PC=%06X", symbols.Find("recurse")->address);
