@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 
 namespace {
 
@@ -26,11 +27,16 @@ QString DebugSession::LoadRom(const QString& path) {
     const QString coffName = QFileInfo(QFile::decodeName(coff.c_str())).fileName();
     std::string error;
     symbols_ = ReadCoffSymbolsFile(coff, &error);
+    EndLineStep();
+    std::string debugError;
+    debugInfo_ = ReadCoffDebugInfoFile(coff, &debugError).value_or(DebugInfo{});
 
     cpu_.Debug.breakpoints.Clear();
     std::unique_ptr<QSettings> store = OpenProfileStore();
     for (uint32_t address : ReadStoredBreakpoints(*store, romPath_))
         cpu_.Debug.breakpoints.Add(address);
+    sourceFolders_ = ReadStoredSourceFolders(*store, romPath_);
+    ResetSources();
 
     if (symbols_)
         return QStringLiteral("シンボル: %1 から %2 個を読み込みました")
@@ -54,4 +60,54 @@ bool DebugSession::ToggleBreakpoint(uint32_t address) {
 QString DebugSession::BreakpointStopText() const {
     return QStringLiteral("ブレークポイント %1 で停止しました")
         .arg(QString::fromStdString(DescribeAddress(cpu_.PC & cpu_.AddressMask, Symbols())));
+}
+
+void DebugSession::ResetSources() {
+    std::vector<std::string> folders;
+    for (const QString& folder : sourceFolders_)
+        folders.push_back(QFile::encodeName(folder).toStdString());
+    sources_ = std::make_unique<SourceFiles>(std::move(folders),
+                                             QFile::encodeName(romPath_).toStdString());
+}
+
+void DebugSession::AddSourceFolder(const QString& folder) {
+    sourceFolders_.removeAll(folder);
+    sourceFolders_.prepend(folder);
+    if (!romPath_.isEmpty()) {
+        std::unique_ptr<QSettings> store = OpenProfileStore();
+        WriteStoredSourceFolders(*store, romPath_, sourceFolders_);
+    }
+    ResetSources();
+}
+
+bool DebugSession::ToggleLineBreakpoint(int file, uint32_t line) {
+    uint32_t actual = line;
+    const std::vector<uint32_t> addresses = debugInfo_.AddressesOfLine(file, line, &actual);
+    if (addresses.empty()) return false;
+    const bool set = LineHasBreakpoint(file, actual);
+    if (set) {
+        // Also those set on the line's addresses in the disassembly window.
+        for (uint32_t address : std::vector<uint32_t>(cpu_.Debug.breakpoints.Addresses())) {
+            const DebugLine* entry = debugInfo_.LineAt(address);
+            if (entry && entry->address == address && entry->file == file && entry->line == actual)
+                cpu_.Debug.breakpoints.Remove(address);
+        }
+    } else {
+        for (uint32_t address : addresses)
+            cpu_.Debug.breakpoints.Add(address);
+    }
+    if (!romPath_.isEmpty()) {
+        std::unique_ptr<QSettings> store = OpenProfileStore();
+        WriteStoredBreakpoints(*store, romPath_, cpu_.Debug.breakpoints.Addresses());
+    }
+    return !set;
+}
+
+bool DebugSession::LineHasBreakpoint(int file, uint32_t line) const {
+    for (uint32_t address : cpu_.Debug.breakpoints.Addresses()) {
+        const DebugLine* entry = debugInfo_.LineAt(address);
+        if (entry && entry->address == address && entry->file == file && entry->line == line)
+            return true;
+    }
+    return false;
 }

@@ -7,8 +7,11 @@
 #include <optional>
 #include <vector>
 
+class DebugInfo;
 class H83048F;
+class QString;
 class QWidget;
+class SourceFiles;
 class SymbolTable;
 
 // The debug windows as the main frame drives them. Each window class derives from
@@ -64,6 +67,33 @@ class DisassemblyWindow {
     virtual void SetBreakpointToggle(std::function<void(uint32_t address)> toggle) = 0;
 };
 
+// The source window: one source file of the program with line numbers, the line being shown
+// (the PC's, or a chosen frame's) marked, the breakpoints in its left margin, and a box that
+// opens any of the program's files. A file that is not found says so and offers to choose its
+// folder.
+class SourceWindow {
+  public:
+    virtual ~SourceWindow() = default;
+    virtual QWidget* Window() = 0;
+    // The loaded program's debugging information and source files (neither null), and whether
+    // a line holds a breakpoint.
+    virtual void SetProgram(const DebugInfo* debug, SourceFiles* sources,
+                            std::function<bool(int file, uint32_t line)> hasBreakpoint) = 0;
+    // Opens the file that holds `address`, marks its line and brings it into view; without line
+    // information there, says so.
+    virtual void ShowAddress(uint32_t address) = 0;
+    // Repaints the margin (the breakpoints changed).
+    virtual void RefreshView() = 0;
+    // The file shown (an index into DebugInfo::files, -1 for none) and the line selected in it:
+    // the cursor of run to cursor.
+    virtual int ShownFile() const = 0;
+    virtual std::optional<uint32_t> SelectedLine() const = 0;
+    // Called when the user toggles a line's breakpoint (a click in the margin or F9).
+    virtual void SetBreakpointToggle(std::function<void(int file, uint32_t line)> toggle) = 0;
+    // Called with the folder the user chose for a file that was not found.
+    virtual void SetFolderChosen(std::function<void(const QString& folder)> chosen) = 0;
+};
+
 // Factories, one per window. Each creates its window hidden, at `position` (top-left of the
 // outer frame), sized as the window sizes itself, and returns null when the window cannot be
 // created. `owner` is the main frame: the register and port windows are tool windows owned by
@@ -77,3 +107,5 @@ std::unique_ptr<MemoryWindow> CreateMemoryWindow(H83048F& cpu, QPoint position);
 // The disassembly window is a tool window owned by `owner`, like the register window.
 std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoint position,
                                                            const H83048F& cpu);
+// The source window is a tool window owned by `owner`.
+std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position);

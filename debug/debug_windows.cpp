@@ -8,6 +8,7 @@
 #include "debug/wnd_memory_view.h"
 #include "debug/wnd_port.h"
 #include "debug/wnd_register.h"
+#include "debug/wnd_source.h"
 
 std::unique_ptr<RegisterWindow> CreateRegisterWindow(QWidget* owner, QPoint position) {
     auto window = std::make_unique<CWndRegister>(owner);
@@ -33,6 +34,12 @@ std::unique_ptr<MemoryWindow> CreateMemoryWindow(H83048F& cpu, QPoint position) 
 std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoint position,
                                                            const H83048F& cpu) {
     auto window = std::make_unique<CWndDisassembly>(owner, cpu);
+    window->move(position);
+    return window;
+}
+
+std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position) {
+    auto window = std::make_unique<CWndSource>(owner);
     window->move(position);
     return window;
 }
