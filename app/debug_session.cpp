@@ -4,6 +4,7 @@
 #include "core/h83048f.h"
 #include "debugger/code_location.h"
 #include "debugger/coff_symbols.h"
+#include "debugger/machine_memory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,4 +111,21 @@ bool DebugSession::LineHasBreakpoint(int file, uint32_t line) const {
             return true;
     }
     return false;
+}
+
+std::vector<StackFrame> DebugSession::CallStack() const {
+    const MachineMemory memory(cpu_);
+    return WalkCallStack(CurrentFrame(cpu_), debugInfo_, Symbols(), memory, cpu_.Image.get());
+}
+
+std::vector<std::string> DebugSession::BacktraceLines(const std::vector<StackFrame>& frames) const {
+    const MachineMemory memory(cpu_);
+    return FormatBacktrace(frames, debugInfo_, Symbols(), memory);
+}
+
+uint32_t DebugSession::FrameLineAddress(const std::vector<StackFrame>& frames, size_t index) {
+    const StackFrame& frame = frames[index];
+    // A frame an exception interrupted resumes at its PC; a call returns after the call.
+    const bool returnAddress = frame.caller && !(index > 0 && frames[index - 1].interrupted);
+    return returnAddress ? frame.registers.pc - 2 : frame.registers.pc;
 }

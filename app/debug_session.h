@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debugger/call_stack.h"
 #include "debugger/debug_info.h"
 #include "debugger/debug_run.h"
 #include "debugger/line_step.h"
@@ -56,6 +57,14 @@ class DebugSession {
         return stepper_->RunToLine(cpu_, file, line);
     }
     void EndLineStep() { stepper_->Cancel(cpu_); }
+
+    // The call stack of the stopped MPU, innermost first, and its lines as gdb's backtrace
+    // prints them.
+    std::vector<StackFrame> CallStack() const;
+    std::vector<std::string> BacktraceLines(const std::vector<StackFrame>& frames) const;
+    // The address whose line a frame shows: its PC, or for a caller the call instruction before
+    // the return address (which may already belong to the next line).
+    static uint32_t FrameLineAddress(const std::vector<StackFrame>& frames, size_t index);
 
   private:
     void ResetSources();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class DebugInfo;
@@ -94,6 +95,17 @@ class SourceWindow {
     virtual void SetFolderChosen(std::function<void(const QString& folder)> chosen) = 0;
 };
 
+// The call stack window: one line per frame, innermost first; choosing one tells the frame's
+// index.
+class CallStackWindow {
+  public:
+    virtual ~CallStackWindow() = default;
+    virtual QWidget* Window() = 0;
+    // The frames' lines; the innermost is selected.
+    virtual void SetFrames(const std::vector<std::string>& lines) = 0;
+    virtual void SetFrameChosen(std::function<void(int frame)> chosen) = 0;
+};
+
 // Factories, one per window. Each creates its window hidden, at `position` (top-left of the
 // outer frame), sized as the window sizes itself, and returns null when the window cannot be
 // created. `owner` is the main frame: the register and port windows are tool windows owned by
@@ -109,3 +121,5 @@ std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoin
                                                            const H83048F& cpu);
 // The source window is a tool window owned by `owner`.
 std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position);
+// The call stack window is a tool window owned by `owner`.
+std::unique_ptr<CallStackWindow> CreateCallStackWindow(QWidget* owner, QPoint position);

@@ -76,6 +76,8 @@ constexpr CommandText kCommands[] = {
      "MPUのプログラムを逆アセンブルして表示します\nMPUのプログラムを逆アセンブルして表示します"},
     {ID_VIEW_SOURCE, "ソースウィンドウ(&C)",
      "プログラムのソースファイルを表示します\nプログラムのソースファイルを表示します"},
+    {ID_VIEW_CALL_STACK, "呼び出し履歴ウィンドウ(&K)",
+     "呼び出し中の関数の履歴を表示します\n呼び出し中の関数の履歴を表示します"},
     {ID_MPU_STEP_INTO, "ステップイン(&N)",
      "ソースの次の行まで実行します (行の情報のある関数の中へ)\nステップイン"},
     {ID_MPU_STEP_OVER, "ステップオーバー(&O)",
@@ -142,7 +144,7 @@ const MenuLayout kMenus[] = {
     {"設定(&S)", {ID_SET_MPU, ID_SET_AD}},
     {"表示(&V)",
      {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
-      ID_VIEW_DISASSEMBLY, ID_VIEW_SOURCE}},
+      ID_VIEW_DISASSEMBLY, ID_VIEW_SOURCE, ID_VIEW_CALL_STACK}},
     {"ヘルプ(&H)", {ID_HELP_FINDER, 0, ID_APP_ABOUT}},
 };
 
@@ -289,6 +291,8 @@ void CMainFrame::CreateActions() {
     on(ID_VIEW_DISASSEMBLY,
        [this] { OnToggleWindow(disassembly_ ? disassembly_->Window() : nullptr, true); });
     on(ID_VIEW_SOURCE, [this] { OnToggleWindow(source_ ? source_->Window() : nullptr, true); });
+    on(ID_VIEW_CALL_STACK,
+       [this] { OnToggleWindow(callStack_ ? callStack_->Window() : nullptr, true); });
     on(ID_HELP_FINDER, &CMainFrame::OnHelpTopics);
     on(ID_APP_ABOUT, &CMainFrame::OnAbout);
     on(ID_HELP, &CMainFrame::OnHelp);
@@ -424,6 +428,15 @@ void CMainFrame::CreateDebugWindows() {
         SetSourceProgram();
     }
 
+    callStack_ = CreateCallStackWindow(this, QPoint());
+    if (!callStack_)
+        reportFailure();
+    else
+        callStack_->SetFrameChosen([this](int frame) {
+            if (source_ && size_t(frame) < frames_.size())
+                source_->ShowAddress(DebugSession::FrameLineAddress(frames_, size_t(frame)));
+        });
+
     // Each window goes beside the frame now, and again when it is first shown: the window
     // manager places the frame only once it shows, and the user may have moved it since. The
     // placer keeps it on the screen and off the frame where the screen has room.
@@ -441,6 +454,7 @@ std::vector<QWidget*> CMainFrame::DebugWindows() const {
     if (memory_) windows.push_back(memory_->Window());
     if (disassembly_) windows.push_back(disassembly_->Window());
     if (source_) windows.push_back(source_->Window());
+    if (callStack_) windows.push_back(callStack_->Window());
     return windows;
 }
 
@@ -486,6 +500,7 @@ void CMainFrame::DestroyDebugWindows() {
     memory_.reset();
     disassembly_.reset();
     source_.reset();
+    callStack_.reset();
 }
 
 // --- Size rule ---
@@ -520,6 +535,8 @@ void CMainFrame::UpdateCommandStates() {
     actions_.at(ID_VIEW_DISASSEMBLY)
         ->setChecked(visible(disassembly_ ? disassembly_->Window() : nullptr));
     actions_.at(ID_VIEW_SOURCE)->setChecked(visible(source_ ? source_->Window() : nullptr));
+    actions_.at(ID_VIEW_CALL_STACK)
+        ->setChecked(visible(callStack_ ? callStack_->Window() : nullptr));
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
@@ -640,6 +657,15 @@ void CMainFrame::RefreshDebugWindows() {
     if (memory_) memory_->RefreshView();
     if (disassembly_) disassembly_->FollowPc();
     if (source_) source_->ShowAddress(app_.Core()->PC & app_.Core()->AddressMask);
+    RefreshCallStack();
+}
+
+// Walking the stack reads memory at every frame: only while the window is shown.
+void CMainFrame::RefreshCallStack() {
+    frames_.clear();
+    if (!callStack_ || !romLoaded_ || !callStack_->Window()->isVisible()) return;
+    frames_ = debugger_.CallStack();
+    callStack_->SetFrames(debugger_.BacktraceLines(frames_));
 }
 
 void CMainFrame::SetSourceProgram() {

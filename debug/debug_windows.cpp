@@ -3,6 +3,7 @@
 #include "app/debug_windows.h"
 
 #include "core/h83048f.h"
+#include "debug/wnd_call_stack.h"
 #include "debug/wnd_disassembly.h"
 #include "debug/wnd_memory_frame.h"
 #include "debug/wnd_memory_view.h"
@@ -40,6 +41,12 @@ std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoin
 
 std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position) {
     auto window = std::make_unique<CWndSource>(owner);
+    window->move(position);
+    return window;
+}
+
+std::unique_ptr<CallStackWindow> CreateCallStackWindow(QWidget* owner, QPoint position) {
+    auto window = std::make_unique<CWndCallStack>(owner);
     window->move(position);
     return window;
 }

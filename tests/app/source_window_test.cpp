@@ -7,12 +7,14 @@
 
 #include "app/app_settings.h"
 #include "core/h83048f.h"
+#include "debug/wnd_call_stack.h"
 #include "debug/wnd_source.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -143,6 +145,37 @@ TEST_F(SourceWindowTest, LineBreakpointRunAndStepsByLine) {
     EXPECT_EQ(Function(), "main");
     EXPECT_EQ(window->View()->MarkedLine(), 42u);
     EXPECT_EQ(Cpu().Debug.observer, nullptr);
+}
+
+TEST_F(SourceWindowTest, ChoosingACallerFrameShowsItsLine) {
+    OpenFile("main.c");
+    ChooseSourceFolder();
+    auto* stack = dynamic_cast<CWndCallStack*>(Frame().CallStackView());
+    ASSERT_NE(stack, nullptr);
+    Command(ID_VIEW_CALL_STACK).trigger();
+    EXPECT_TRUE(stack->isVisible());
+    EXPECT_EQ(stack->windowTitle(), QStringLiteral("呼び出し履歴"));
+
+    // The second arrival at line 24: fact(4) called by fact(5) called by main.
+    window->View()->SelectLine(24);
+    QTest::keyClick(window->View(), Qt::Key_F9);
+    for (int run = 0; run < 2; ++run) {
+        Command(ID_MPU_RUN).trigger();
+        ASSERT_TRUE(RunUntilStopped());
+    }
+    QListWidget* list = stack->List();
+    ASSERT_GE(list->count(), 3);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("#0  fact (n=4) at main.c:24"));
+    EXPECT_TRUE(list->item(1)->text().endsWith(QStringLiteral("in fact (n=5) at main.c:24")))
+        << list->item(1)->text().toStdString();
+    EXPECT_TRUE(list->item(2)->text().contains(QStringLiteral("in main () at main.c:41")))
+        << list->item(2)->text().toStdString();
+    EXPECT_EQ(list->currentRow(), 0);
+
+    list->setCurrentRow(2);
+    EXPECT_EQ(window->View()->MarkedLine(), 41u);
+    list->setCurrentRow(1);
+    EXPECT_EQ(window->View()->MarkedLine(), 24u);
 }
 
 TEST_F(SourceWindowTest, OutsideTheSourceWindowStepOverStaysOneInstruction) {
