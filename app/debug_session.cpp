@@ -29,6 +29,7 @@ QString DebugSession::LoadRom(const QString& path) {
     std::string error;
     symbols_ = ReadCoffSymbolsFile(coff, &error);
     EndLineStep();
+    shownValues_.clear();
     std::string debugError;
     debugInfo_ = ReadCoffDebugInfoFile(coff, &debugError).value_or(DebugInfo{});
 
@@ -128,4 +129,31 @@ uint32_t DebugSession::FrameLineAddress(const std::vector<StackFrame>& frames, s
     // A frame an exception interrupted resumes at its PC; a call returns after the call.
     const bool returnAddress = frame.caller && !(index > 0 && frames[index - 1].interrupted);
     return returnAddress ? frame.registers.pc - 2 : frame.registers.pc;
+}
+
+std::vector<VariablesWindow::Row> DebugSession::Variables(const StackFrame& frame) {
+    const MachineMemory memory(cpu_);
+    std::vector<VariablesWindow::Row> rows;
+    auto add = [&](const DebugVariable& v, const std::string& scope, bool global) {
+        const EvaluationResult value =
+            EvaluateExpression(v.name, debugInfo_, Symbols(), memory, frame.registers);
+        const std::string key = scope + ":" + v.name;
+        auto shown = shownValues_.find(key);
+        const bool changed = shown != shownValues_.end() && shown->second != value.text;
+        shownValues_[key] = value.text;
+        rows.push_back({v.name, debugInfo_.TypeName(v.type), value.text, global, changed});
+    };
+    const uint32_t pc = frame.registers.pc;
+    const DebugFunction* function = frame.function ? frame.function : debugInfo_.FunctionAt(pc);
+    if (function) {
+        for (const DebugVariable& v : function->arguments)
+            add(v, function->name, false);
+        for (const DebugVariable& v : function->locals)
+            if (v.storage == DebugVariable::Storage::Static ||
+                (pc >= v.scopeStart && pc < v.scopeEnd))
+                add(v, function->name, false);
+    }
+    for (const DebugVariable& v : debugInfo_.globals)
+        add(v, std::string(), true);
+    return rows;
 }

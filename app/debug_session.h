@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/debug_windows.h"
 #include "debugger/call_stack.h"
 #include "debugger/debug_info.h"
 #include "debugger/debug_run.h"
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -66,6 +68,10 @@ class DebugSession {
     // the return address (which may already belong to the next line).
     static uint32_t FrameLineAddress(const std::vector<StackFrame>& frames, size_t index);
 
+    // The arguments and locals of `frame` whose scope holds its PC, then the globals, with
+    // their values; a value differs from the one the last call showed is marked changed.
+    std::vector<VariablesWindow::Row> Variables(const StackFrame& frame);
+
   private:
     void ResetSources();
 
@@ -73,6 +79,7 @@ class DebugSession {
     QString romPath_; // absolute; empty before the first ROM
     std::optional<SymbolTable> symbols_;
     DebugInfo debugInfo_;
+    std::map<std::string, std::string> shownValues_; // by function and name, for the marks
     QStringList sourceFolders_;
     std::unique_ptr<SourceFiles> sources_ =
         std::make_unique<SourceFiles>(std::vector<std::string>{}, std::string());

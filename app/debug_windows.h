@@ -106,6 +106,20 @@ class CallStackWindow {
     virtual void SetFrameChosen(std::function<void(int frame)> chosen) = 0;
 };
 
+// The variables window: the arguments and locals of the chosen frame, then the globals, each
+// with its type and value; a value that changed since the last stop is marked.
+class VariablesWindow {
+  public:
+    struct Row {
+        std::string name, type, value;
+        bool global = false;
+        bool changed = false;
+    };
+    virtual ~VariablesWindow() = default;
+    virtual QWidget* Window() = 0;
+    virtual void SetRows(const std::vector<Row>& rows) = 0;
+};
+
 // Factories, one per window. Each creates its window hidden, at `position` (top-left of the
 // outer frame), sized as the window sizes itself, and returns null when the window cannot be
 // created. `owner` is the main frame: the register and port windows are tool windows owned by
@@ -123,3 +137,5 @@ std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoin
 std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position);
 // The call stack window is a tool window owned by `owner`.
 std::unique_ptr<CallStackWindow> CreateCallStackWindow(QWidget* owner, QPoint position);
+// The variables window is a tool window owned by `owner`.
+std::unique_ptr<VariablesWindow> CreateVariablesWindow(QWidget* owner, QPoint position);

@@ -78,6 +78,8 @@ constexpr CommandText kCommands[] = {
      "プログラムのソースファイルを表示します\nプログラムのソースファイルを表示します"},
     {ID_VIEW_CALL_STACK, "呼び出し履歴ウィンドウ(&K)",
      "呼び出し中の関数の履歴を表示します\n呼び出し中の関数の履歴を表示します"},
+    {ID_VIEW_VARIABLES, "変数ウィンドウ(&A)",
+     "選んだフレームの引数とローカル変数、グローバル変数を表示します\n変数ウィンドウ"},
     {ID_MPU_STEP_INTO, "ステップイン(&N)",
      "ソースの次の行まで実行します (行の情報のある関数の中へ)\nステップイン"},
     {ID_MPU_STEP_OVER, "ステップオーバー(&O)",
@@ -144,7 +146,7 @@ const MenuLayout kMenus[] = {
     {"設定(&S)", {ID_SET_MPU, ID_SET_AD}},
     {"表示(&V)",
      {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
-      ID_VIEW_DISASSEMBLY, ID_VIEW_SOURCE, ID_VIEW_CALL_STACK}},
+      ID_VIEW_DISASSEMBLY, ID_VIEW_SOURCE, ID_VIEW_CALL_STACK, ID_VIEW_VARIABLES}},
     {"ヘルプ(&H)", {ID_HELP_FINDER, 0, ID_APP_ABOUT}},
 };
 
@@ -291,6 +293,8 @@ void CMainFrame::CreateActions() {
     on(ID_VIEW_DISASSEMBLY,
        [this] { OnToggleWindow(disassembly_ ? disassembly_->Window() : nullptr, true); });
     on(ID_VIEW_SOURCE, [this] { OnToggleWindow(source_ ? source_->Window() : nullptr, true); });
+    on(ID_VIEW_VARIABLES,
+       [this] { OnToggleWindow(variables_ ? variables_->Window() : nullptr, true); });
     on(ID_VIEW_CALL_STACK,
        [this] { OnToggleWindow(callStack_ ? callStack_->Window() : nullptr, true); });
     on(ID_HELP_FINDER, &CMainFrame::OnHelpTopics);
@@ -432,10 +436,9 @@ void CMainFrame::CreateDebugWindows() {
     if (!callStack_)
         reportFailure();
     else
-        callStack_->SetFrameChosen([this](int frame) {
-            if (source_ && size_t(frame) < frames_.size())
-                source_->ShowAddress(DebugSession::FrameLineAddress(frames_, size_t(frame)));
-        });
+        callStack_->SetFrameChosen([this](int frame) { ShowFrame(size_t(frame)); });
+    variables_ = CreateVariablesWindow(this, QPoint());
+    if (!variables_) reportFailure();
 
     // Each window goes beside the frame now, and again when it is first shown: the window
     // manager places the frame only once it shows, and the user may have moved it since. The
@@ -455,6 +458,7 @@ std::vector<QWidget*> CMainFrame::DebugWindows() const {
     if (disassembly_) windows.push_back(disassembly_->Window());
     if (source_) windows.push_back(source_->Window());
     if (callStack_) windows.push_back(callStack_->Window());
+    if (variables_) windows.push_back(variables_->Window());
     return windows;
 }
 
@@ -501,6 +505,7 @@ void CMainFrame::DestroyDebugWindows() {
     disassembly_.reset();
     source_.reset();
     callStack_.reset();
+    variables_.reset();
 }
 
 // --- Size rule ---
@@ -535,6 +540,8 @@ void CMainFrame::UpdateCommandStates() {
     actions_.at(ID_VIEW_DISASSEMBLY)
         ->setChecked(visible(disassembly_ ? disassembly_->Window() : nullptr));
     actions_.at(ID_VIEW_SOURCE)->setChecked(visible(source_ ? source_->Window() : nullptr));
+    actions_.at(ID_VIEW_VARIABLES)
+        ->setChecked(visible(variables_ ? variables_->Window() : nullptr));
     actions_.at(ID_VIEW_CALL_STACK)
         ->setChecked(visible(callStack_ ? callStack_->Window() : nullptr));
 }
@@ -660,12 +667,20 @@ void CMainFrame::RefreshDebugWindows() {
     RefreshCallStack();
 }
 
-// Walking the stack reads memory at every frame: only while the window is shown.
+// Walking the stack reads memory at every frame: only while a window shows it.
 void CMainFrame::RefreshCallStack() {
     frames_.clear();
-    if (!callStack_ || !romLoaded_ || !callStack_->Window()->isVisible()) return;
+    auto shown = [](auto& window) { return window && window->Window()->isVisible(); };
+    if (!romLoaded_ || !(shown(callStack_) || shown(variables_))) return;
     frames_ = debugger_.CallStack();
-    callStack_->SetFrames(debugger_.BacktraceLines(frames_));
+    if (callStack_) callStack_->SetFrames(debugger_.BacktraceLines(frames_));
+    if (!frames_.empty() && variables_) variables_->SetRows(debugger_.Variables(frames_[0]));
+}
+
+void CMainFrame::ShowFrame(size_t frame) {
+    if (frame >= frames_.size()) return;
+    if (source_) source_->ShowAddress(DebugSession::FrameLineAddress(frames_, frame));
+    if (variables_) variables_->SetRows(debugger_.Variables(frames_[frame]));
 }
 
 void CMainFrame::SetSourceProgram() {

@@ -10,6 +10,7 @@
 #include "debug/wnd_port.h"
 #include "debug/wnd_register.h"
 #include "debug/wnd_source.h"
+#include "debug/wnd_variables.h"
 
 std::unique_ptr<RegisterWindow> CreateRegisterWindow(QWidget* owner, QPoint position) {
     auto window = std::make_unique<CWndRegister>(owner);
@@ -47,6 +48,12 @@ std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position
 
 std::unique_ptr<CallStackWindow> CreateCallStackWindow(QWidget* owner, QPoint position) {
     auto window = std::make_unique<CWndCallStack>(owner);
+    window->move(position);
+    return window;
+}
+
+std::unique_ptr<VariablesWindow> CreateVariablesWindow(QWidget* owner, QPoint position) {
+    auto window = std::make_unique<CWndVariables>(owner);
     window->move(position);
     return window;
 }

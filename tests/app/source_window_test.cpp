@@ -9,6 +9,7 @@
 #include "core/h83048f.h"
 #include "debug/wnd_call_stack.h"
 #include "debug/wnd_source.h"
+#include "debug/wnd_variables.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 namespace {
 
@@ -176,6 +178,35 @@ TEST_F(SourceWindowTest, ChoosingACallerFrameShowsItsLine) {
     EXPECT_EQ(window->View()->MarkedLine(), 41u);
     list->setCurrentRow(1);
     EXPECT_EQ(window->View()->MarkedLine(), 24u);
+}
+
+TEST_F(SourceWindowTest, VariablesOfTheChosenFrame) {
+    auto* variables = dynamic_cast<CWndVariables*>(Frame().Variables());
+    ASSERT_NE(variables, nullptr);
+    Command(ID_VIEW_CALL_STACK).trigger();
+    Command(ID_VIEW_VARIABLES).trigger();
+    EXPECT_EQ(variables->windowTitle(), QStringLiteral("変数"));
+    OpenFile("main.c");
+    ChooseSourceFolder();
+    window->View()->SelectLine(24);
+    QTest::keyClick(window->View(), Qt::Key_F9);
+    Command(ID_MPU_RUN).trigger();
+    ASSERT_TRUE(RunUntilStopped());
+
+    auto value = [&](int section, const char* name) -> QString {
+        QTreeWidgetItem* top = variables->Tree()->topLevelItem(section);
+        for (int i = 0; top && i < top->childCount(); ++i)
+            if (top->child(i)->text(0) == QLatin1String(name)) return top->child(i)->text(2);
+        return QStringLiteral("(none)");
+    };
+    EXPECT_EQ(value(0, "n"), QStringLiteral("5"));
+    EXPECT_EQ(value(1, "g_count"), QStringLiteral("46"));
+    EXPECT_EQ(value(1, "g_pt"), QStringLiteral("{x = 3, y = -4}"));
+    // main's frame: fact's argument is gone.
+    auto* stack = dynamic_cast<CWndCallStack*>(Frame().CallStackView());
+    stack->List()->setCurrentRow(1);
+    EXPECT_EQ(value(0, "n"), QStringLiteral("(none)"));
+    EXPECT_EQ(value(1, "g_count"), QStringLiteral("46"));
 }
 
 TEST_F(SourceWindowTest, OutsideTheSourceWindowStepOverStaysOneInstruction) {
