@@ -178,3 +178,43 @@ void WriteStoredBreakpoints(QSettings& store, const QString& romPath,
     store.endArray();
     store.sync();
 }
+
+namespace {
+
+const QString kSourceFolderGroup = QStringLiteral("SourceFolders");
+
+std::vector<std::pair<QString, QStringList>> ReadSourceFolderEntries(QSettings& store) {
+    std::vector<std::pair<QString, QStringList>> entries;
+    const int size = store.beginReadArray(kSourceFolderGroup);
+    for (int i = 0; i < size && i < kStoredBreakpointRoms; ++i) {
+        store.setArrayIndex(i);
+        entries.emplace_back(store.value(QStringLiteral("rom")).toString(),
+                             store.value(QStringLiteral("folders")).toStringList());
+    }
+    store.endArray();
+    return entries;
+}
+
+} // namespace
+
+QStringList ReadStoredSourceFolders(QSettings& store, const QString& romPath) {
+    for (const auto& [rom, folders] : ReadSourceFolderEntries(store))
+        if (rom == romPath) return folders;
+    return {};
+}
+
+void WriteStoredSourceFolders(QSettings& store, const QString& romPath,
+                              const QStringList& folders) {
+    auto entries = ReadSourceFolderEntries(store);
+    std::erase_if(entries, [&](const auto& e) { return e.first == romPath; });
+    if (!folders.isEmpty()) entries.insert(entries.begin(), {romPath, folders});
+    if (entries.size() > size_t(kStoredBreakpointRoms)) entries.resize(kStoredBreakpointRoms);
+    store.remove(kSourceFolderGroup);
+    store.beginWriteArray(kSourceFolderGroup, int(entries.size()));
+    for (int i = 0; i < int(entries.size()); ++i) {
+        store.setArrayIndex(i);
+        store.setValue(QStringLiteral("rom"), entries[size_t(i)].first);
+        store.setValue(QStringLiteral("folders"), entries[size_t(i)].second);
+    }
+    store.endArray();
+}

@@ -60,3 +60,7 @@ std::vector<uint32_t> ReadStoredBreakpoints(QSettings& store, const QString& rom
 // Replaces the ROM's entry (an empty list removes it).
 void WriteStoredBreakpoints(QSettings& store, const QString& romPath,
                             const std::vector<uint32_t>& addresses);
+// The folders the user chose for a ROM's source files, group [SourceFolders]: entries N\rom and
+// N\folders, the most recently changed ROM first, as many ROMs as for breakpoints.
+QStringList ReadStoredSourceFolders(QSettings& store, const QString& romPath);
+void WriteStoredSourceFolders(QSettings& store, const QString& romPath, const QStringList& folders);

@@ -1,9 +1,18 @@
 #pragma once
 
+#include "app/debug_windows.h"
+#include "debugger/call_stack.h"
+#include "debugger/debug_info.h"
+#include "debugger/debug_run.h"
+#include "debugger/line_step.h"
+#include "debugger/source_files.h"
 #include "debugger/symbol_table.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 
 class H83048F;
@@ -28,8 +37,51 @@ class DebugSession {
     // The status bar text for the MPU stopped at the breakpoint where its PC is.
     QString BreakpointStopText() const;
 
+    // The source-level view of the ROM (empty without debugging information) and its source
+    // files, found in the folders chosen for the ROM, then beside it, then in the current one.
+    const DebugInfo& DebugInformation() const { return debugInfo_; }
+    SourceFiles& Sources() { return *sources_; }
+    // Adds a folder to search for the ROM's source files, first, and keeps it in the profile.
+    void AddSourceFolder(const QString& folder);
+
+    // A breakpoint on a source line: on the line's first address in each function that has
+    // code for it (a line without code: the next that has some). Clears them all when any is
+    // set. Returns whether they are set now; false too when the line has no code.
+    bool ToggleLineBreakpoint(int file, uint32_t line);
+    // Whether a breakpoint lies on the line (on an address the line table gives it).
+    bool LineHasBreakpoint(int file, uint32_t line) const;
+
+    // Stepping by line (line_step.h); a command that runs leaves the stepper attached until
+    // the MPU stops, when EndLineStep detaches it.
+    DebugRun StepIntoLine() { return stepper_->StepInto(cpu_); }
+    DebugRun StepOverLine() { return stepper_->StepOver(cpu_); }
+    std::optional<DebugRun> RunToLine(int file, uint32_t line) {
+        return stepper_->RunToLine(cpu_, file, line);
+    }
+    void EndLineStep() { stepper_->Cancel(cpu_); }
+
+    // The call stack of the stopped MPU, innermost first, and its lines as gdb's backtrace
+    // prints them.
+    std::vector<StackFrame> CallStack() const;
+    std::vector<std::string> BacktraceLines(const std::vector<StackFrame>& frames) const;
+    // The address whose line a frame shows: its PC, or for a caller the call instruction before
+    // the return address (which may already belong to the next line).
+    static uint32_t FrameLineAddress(const std::vector<StackFrame>& frames, size_t index);
+
+    // The arguments and locals of `frame` whose scope holds its PC, then the globals, with
+    // their values; a value differs from the one the last call showed is marked changed.
+    std::vector<VariablesWindow::Row> Variables(const StackFrame& frame);
+
   private:
+    void ResetSources();
+
     H83048F& cpu_;
     QString romPath_; // absolute; empty before the first ROM
     std::optional<SymbolTable> symbols_;
+    DebugInfo debugInfo_;
+    std::map<std::string, std::string> shownValues_; // by function and name, for the marks
+    QStringList sourceFolders_;
+    std::unique_ptr<SourceFiles> sources_ =
+        std::make_unique<SourceFiles>(std::vector<std::string>{}, std::string());
+    std::unique_ptr<LineStepper> stepper_ = std::make_unique<LineStepper>(debugInfo_);
 };

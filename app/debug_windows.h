@@ -5,10 +5,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+class DebugInfo;
 class H83048F;
+class QString;
 class QWidget;
+class SourceFiles;
 class SymbolTable;
 
 // The debug windows as the main frame drives them. Each window class derives from
@@ -64,6 +68,58 @@ class DisassemblyWindow {
     virtual void SetBreakpointToggle(std::function<void(uint32_t address)> toggle) = 0;
 };
 
+// The source window: one source file of the program with line numbers, the line being shown
+// (the PC's, or a chosen frame's) marked, the breakpoints in its left margin, and a box that
+// opens any of the program's files. A file that is not found says so and offers to choose its
+// folder.
+class SourceWindow {
+  public:
+    virtual ~SourceWindow() = default;
+    virtual QWidget* Window() = 0;
+    // The loaded program's debugging information and source files (neither null), and whether
+    // a line holds a breakpoint.
+    virtual void SetProgram(const DebugInfo* debug, SourceFiles* sources,
+                            std::function<bool(int file, uint32_t line)> hasBreakpoint) = 0;
+    // Opens the file that holds `address`, marks its line and brings it into view; without line
+    // information there, says so.
+    virtual void ShowAddress(uint32_t address) = 0;
+    // Repaints the margin (the breakpoints changed).
+    virtual void RefreshView() = 0;
+    // The file shown (an index into DebugInfo::files, -1 for none) and the line selected in it:
+    // the cursor of run to cursor.
+    virtual int ShownFile() const = 0;
+    virtual std::optional<uint32_t> SelectedLine() const = 0;
+    // Called when the user toggles a line's breakpoint (a click in the margin or F9).
+    virtual void SetBreakpointToggle(std::function<void(int file, uint32_t line)> toggle) = 0;
+    // Called with the folder the user chose for a file that was not found.
+    virtual void SetFolderChosen(std::function<void(const QString& folder)> chosen) = 0;
+};
+
+// The call stack window: one line per frame, innermost first; choosing one tells the frame's
+// index.
+class CallStackWindow {
+  public:
+    virtual ~CallStackWindow() = default;
+    virtual QWidget* Window() = 0;
+    // The frames' lines; the innermost is selected.
+    virtual void SetFrames(const std::vector<std::string>& lines) = 0;
+    virtual void SetFrameChosen(std::function<void(int frame)> chosen) = 0;
+};
+
+// The variables window: the arguments and locals of the chosen frame, then the globals, each
+// with its type and value; a value that changed since the last stop is marked.
+class VariablesWindow {
+  public:
+    struct Row {
+        std::string name, type, value;
+        bool global = false;
+        bool changed = false;
+    };
+    virtual ~VariablesWindow() = default;
+    virtual QWidget* Window() = 0;
+    virtual void SetRows(const std::vector<Row>& rows) = 0;
+};
+
 // Factories, one per window. Each creates its window hidden, at `position` (top-left of the
 // outer frame), sized as the window sizes itself, and returns null when the window cannot be
 // created. `owner` is the main frame: the register and port windows are tool windows owned by
@@ -88,3 +144,9 @@ class SerialMonitorWindow {
 // A tool window owned by `owner`; it listens to the channel for as long as it exists.
 std::unique_ptr<SerialMonitorWindow> CreateSerialMonitorWindow(QWidget* owner, QPoint position,
                                                                H83048F& cpu, int channel);
+// The source window is a tool window owned by `owner`.
+std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position);
+// The call stack window is a tool window owned by `owner`.
+std::unique_ptr<CallStackWindow> CreateCallStackWindow(QWidget* owner, QPoint position);
+// The variables window is a tool window owned by `owner`.
+std::unique_ptr<VariablesWindow> CreateVariablesWindow(QWidget* owner, QPoint position);

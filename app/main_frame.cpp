@@ -74,6 +74,14 @@ constexpr CommandText kCommands[] = {
      "MPUの入出力ポートを表示します\nMPUの入出力ポートを表示します"},
     {ID_VIEW_DISASSEMBLY, "逆アセンブルウィンドウ(&D)",
      "MPUのプログラムを逆アセンブルして表示します\nMPUのプログラムを逆アセンブルして表示します"},
+    {ID_VIEW_SOURCE, "ソースウィンドウ(&C)",
+     "プログラムのソースファイルを表示します\nプログラムのソースファイルを表示します"},
+    {ID_VIEW_CALL_STACK, "呼び出し履歴ウィンドウ(&K)",
+     "呼び出し中の関数の履歴を表示します\n呼び出し中の関数の履歴を表示します"},
+    {ID_VIEW_VARIABLES, "変数ウィンドウ(&A)",
+     "選んだフレームの引数とローカル変数、グローバル変数を表示します\n変数ウィンドウ"},
+    {ID_MPU_STEP_INTO, "ステップイン(&N)",
+     "ソースの次の行まで実行します (行の情報のある関数の中へ)\nステップイン"},
     {ID_MPU_STEP_OVER, "ステップオーバー(&O)",
      "サブルーチン呼び出しを戻るまで実行します\nステップオーバー"},
     {ID_MPU_STEP_OUT, "ステップアウト(&U)",
@@ -101,6 +109,7 @@ const Accelerator kAccelerators[] = {
     {ID_MPU_STOP, QKeySequence(Qt::Key_F8)},
     {ID_MPU_STEP, QKeySequence(Qt::Key_F10)},
     {ID_MPU_RESET, QKeySequence(Qt::Key_F12)},
+    {ID_MPU_STEP_INTO, QKeySequence(Qt::Key_F11)},
     {ID_MPU_STEP_OVER, QKeySequence(Qt::SHIFT | Qt::Key_F10)},
     {ID_MPU_STEP_OUT, QKeySequence(Qt::SHIFT | Qt::Key_F11)},
     {ID_MPU_RUN_TO_CURSOR, QKeySequence(Qt::CTRL | Qt::Key_F10)},
@@ -136,12 +145,13 @@ struct MenuLayout {
 const MenuLayout kMenus[] = {
     {"ファイル(&F)", {ID_FILE_LOAD_ROM, ID_APP_EXIT}},
     {"実行(&R)",
-     {ID_MPU_RUN, ID_MPU_STOP, ID_MPU_STEP, ID_MPU_STEP_OVER, ID_MPU_STEP_OUT, ID_MPU_RUN_TO_CURSOR,
-      0, ID_MPU_RESET}},
+     {ID_MPU_RUN, ID_MPU_STOP, ID_MPU_STEP, ID_MPU_STEP_INTO, ID_MPU_STEP_OVER, ID_MPU_STEP_OUT,
+      ID_MPU_RUN_TO_CURSOR, 0, ID_MPU_RESET}},
     {"設定(&S)", {ID_SET_MPU, ID_SET_AD}},
     {"表示(&V)",
      {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
-      ID_VIEW_DISASSEMBLY, 0, ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1}},
+      ID_VIEW_DISASSEMBLY, ID_VIEW_SOURCE, ID_VIEW_CALL_STACK, ID_VIEW_VARIABLES, 0,
+      ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1}},
     {"ヘルプ(&H)", {ID_HELP_FINDER, 0, ID_APP_ABOUT}},
 };
 
@@ -259,7 +269,8 @@ void CMainFrame::CreateActions() {
     }
 
     for (int id : {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
-                   ID_VIEW_DISASSEMBLY, ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1})
+                   ID_VIEW_DISASSEMBLY, ID_VIEW_SOURCE, ID_VIEW_SERIAL_MONITOR0,
+                   ID_VIEW_SERIAL_MONITOR1})
         actions_.at(id)->setCheckable(true);
 
     auto on = [this](int id, auto handler) {
@@ -271,6 +282,7 @@ void CMainFrame::CreateActions() {
     on(ID_MPU_STOP, &CMainFrame::OnStop);
     on(ID_MPU_STEP, &CMainFrame::OnStep);
     on(ID_MPU_RESET, &CMainFrame::ResetMpu);
+    on(ID_MPU_STEP_INTO, &CMainFrame::OnStepInto);
     on(ID_MPU_STEP_OVER, &CMainFrame::OnStepOver);
     on(ID_MPU_STEP_OUT, &CMainFrame::OnStepOut);
     on(ID_MPU_RUN_TO_CURSOR, &CMainFrame::OnRunToCursor);
@@ -286,6 +298,11 @@ void CMainFrame::CreateActions() {
     on(ID_VIEW_PORT, [this] { OnToggleWindow(ports_ ? ports_->Window() : nullptr, false); });
     on(ID_VIEW_DISASSEMBLY,
        [this] { OnToggleWindow(disassembly_ ? disassembly_->Window() : nullptr, true); });
+    on(ID_VIEW_SOURCE, [this] { OnToggleWindow(source_ ? source_->Window() : nullptr, true); });
+    on(ID_VIEW_VARIABLES,
+       [this] { OnToggleWindow(variables_ ? variables_->Window() : nullptr, true); });
+    on(ID_VIEW_CALL_STACK,
+       [this] { OnToggleWindow(callStack_ ? callStack_->Window() : nullptr, true); });
     for (int channel = 0; channel < 2; ++channel)
         on(ID_VIEW_SERIAL_MONITOR0 + channel, [this, channel] {
             const auto& monitor = serialMonitors_[channel];
@@ -417,6 +434,28 @@ void CMainFrame::CreateDebugWindows() {
     else
         disassembly_->SetBreakpointToggle([this](uint32_t a) { OnToggleBreakpoint(a); });
 
+    source_ = CreateSourceWindow(this, QPoint());
+    if (!source_) {
+        reportFailure();
+    } else {
+        source_->SetBreakpointToggle(
+            [this](int file, uint32_t line) { OnToggleLineBreakpoint(file, line); });
+        source_->SetFolderChosen([this](const QString& folder) {
+            debugger_.AddSourceFolder(folder);
+            SetSourceProgram();
+            RefreshDebugWindows();
+        });
+        SetSourceProgram();
+    }
+
+    callStack_ = CreateCallStackWindow(this, QPoint());
+    if (!callStack_)
+        reportFailure();
+    else
+        callStack_->SetFrameChosen([this](int frame) { ShowFrame(size_t(frame)); });
+    variables_ = CreateVariablesWindow(this, QPoint());
+    if (!variables_) reportFailure();
+
     // Each window goes beside the frame now, and again when it is first shown: the window
     // manager places the frame only once it shows, and the user may have moved it since. The
     // placer keeps it on the screen and off the frame where the screen has room.
@@ -433,6 +472,9 @@ std::vector<QWidget*> CMainFrame::DebugWindows() const {
     if (ports_) windows.push_back(ports_->Window());
     if (memory_) windows.push_back(memory_->Window());
     if (disassembly_) windows.push_back(disassembly_->Window());
+    if (source_) windows.push_back(source_->Window());
+    if (callStack_) windows.push_back(callStack_->Window());
+    if (variables_) windows.push_back(variables_->Window());
     for (const auto& monitor : serialMonitors_)
         if (monitor) windows.push_back(monitor->Window());
     return windows;
@@ -479,6 +521,9 @@ void CMainFrame::DestroyDebugWindows() {
     registers_.reset();
     memory_.reset();
     disassembly_.reset();
+    source_.reset();
+    callStack_.reset();
+    variables_.reset();
     for (auto& monitor : serialMonitors_)
         monitor.reset();
 }
@@ -505,7 +550,7 @@ void CMainFrame::UpdateCommandStates() {
     actions_.at(ID_MPU_RUN)->setEnabled(romLoaded_ && !running);
     actions_.at(ID_MPU_STOP)->setEnabled(romLoaded_ && running);
     actions_.at(ID_MPU_STEP)->setEnabled(romLoaded_ && !running);
-    for (int id : {ID_MPU_STEP_OVER, ID_MPU_STEP_OUT, ID_MPU_RUN_TO_CURSOR})
+    for (int id : {ID_MPU_STEP_INTO, ID_MPU_STEP_OVER, ID_MPU_STEP_OUT, ID_MPU_RUN_TO_CURSOR})
         actions_.at(id)->setEnabled(romLoaded_ && !running);
     actions_.at(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
     auto visible = [](QWidget* window) { return window && window->isVisible(); };
@@ -514,6 +559,11 @@ void CMainFrame::UpdateCommandStates() {
     actions_.at(ID_VIEW_PORT)->setChecked(visible(ports_ ? ports_->Window() : nullptr));
     actions_.at(ID_VIEW_DISASSEMBLY)
         ->setChecked(visible(disassembly_ ? disassembly_->Window() : nullptr));
+    actions_.at(ID_VIEW_SOURCE)->setChecked(visible(source_ ? source_->Window() : nullptr));
+    actions_.at(ID_VIEW_VARIABLES)
+        ->setChecked(visible(variables_ ? variables_->Window() : nullptr));
+    actions_.at(ID_VIEW_CALL_STACK)
+        ->setChecked(visible(callStack_ ? callStack_->Window() : nullptr));
     for (int channel = 0; channel < 2; ++channel)
         actions_.at(ID_VIEW_SERIAL_MONITOR0 + channel)
             ->setChecked(
@@ -560,6 +610,7 @@ bool CMainFrame::LoadRom(const QString& path) {
     }
     const QString symbols = debugger_.LoadRom(path);
     if (disassembly_) disassembly_->SetSymbols(debugger_.Symbols());
+    SetSourceProgram();
     ResetMpu();
     romLoaded_ = true;
     UpdateCommandStates();
@@ -580,6 +631,7 @@ void CMainFrame::OnRun() {
     if (!romLoaded_ || app_.RunFlag()) return;
     // A plain run stops at breakpoints only.
     CancelDebugRun(*app_.Core());
+    debugger_.EndLineStep();
     app_.SetRunFlag(true);
 }
 
@@ -588,6 +640,7 @@ void CMainFrame::OnStop() {
     app_.SetRunFlag(false);
     // A step over or out stopped early is over.
     CancelDebugRun(*app_.Core());
+    debugger_.EndLineStep();
     RefreshDebugWindows();
 }
 
@@ -600,6 +653,7 @@ void CMainFrame::OnStep() {
 void CMainFrame::ResetMpu() {
     const bool wasRunning = app_.RunFlag();
     app_.SetRunFlag(false);
+    debugger_.EndLineStep();
     app_.Core()->Reset();
     view_->Lcd()->ResetLcd(app_.Core()->ChipExact);
     // The reset put the port registers to their reset values: the switches are told again,
@@ -633,15 +687,51 @@ void CMainFrame::RefreshDebugWindows() {
     if (registers_) registers_->LoadSnapshot(*app_.Core());
     if (memory_) memory_->RefreshView();
     if (disassembly_) disassembly_->FollowPc();
+    if (source_) source_->ShowAddress(app_.Core()->PC & app_.Core()->AddressMask);
+    RefreshCallStack();
+}
+
+// Walking the stack reads memory at every frame: only while a window shows it.
+void CMainFrame::RefreshCallStack() {
+    frames_.clear();
+    auto shown = [](auto& window) { return window && window->Window()->isVisible(); };
+    if (!romLoaded_ || !(shown(callStack_) || shown(variables_))) return;
+    frames_ = debugger_.CallStack();
+    if (callStack_) callStack_->SetFrames(debugger_.BacktraceLines(frames_));
+    if (!frames_.empty() && variables_) variables_->SetRows(debugger_.Variables(frames_[0]));
+}
+
+void CMainFrame::ShowFrame(size_t frame) {
+    if (frame >= frames_.size()) return;
+    if (source_) source_->ShowAddress(DebugSession::FrameLineAddress(frames_, frame));
+    if (variables_) variables_->SetRows(debugger_.Variables(frames_[frame]));
+}
+
+void CMainFrame::SetSourceProgram() {
+    if (!source_) return;
+    source_->SetProgram(
+        &debugger_.DebugInformation(), &debugger_.Sources(),
+        [this](int file, uint32_t line) { return debugger_.LineHasBreakpoint(file, line); });
 }
 
 // --- Debugger ---
 
+bool CMainFrame::SourceHasFocus() const {
+    return source_ && source_->Window()->isActiveWindow();
+}
+
+void CMainFrame::OnStepInto() {
+    if (!romLoaded_ || app_.RunFlag()) return;
+    StartDebugRun(debugger_.StepIntoLine() == DebugRun::RunUntilStop);
+}
+
 void CMainFrame::OnStepOver() {
     if (!romLoaded_ || app_.RunFlag()) return;
+    if (SourceHasFocus()) return StartDebugRun(debugger_.StepOverLine() == DebugRun::RunUntilStop);
     StartDebugRun(StepOver(*app_.Core()) == DebugRun::RunUntilStop);
 }
 
+// By line as by instruction: the caller's line is where the return lands.
 void CMainFrame::OnStepOut() {
     if (!romLoaded_ || app_.RunFlag()) return;
     StartDebugRun(StepOut(*app_.Core()) == DebugRun::RunUntilStop);
@@ -649,6 +739,13 @@ void CMainFrame::OnStepOut() {
 
 void CMainFrame::OnRunToCursor() {
     if (!romLoaded_ || app_.RunFlag()) return;
+    if (SourceHasFocus()) {
+        const std::optional<uint32_t> line = source_->SelectedLine();
+        const std::optional<DebugRun> run =
+            line ? debugger_.RunToLine(source_->ShownFile(), *line) : std::nullopt;
+        if (run) StartDebugRun(*run == DebugRun::RunUntilStop);
+        return;
+    }
     const std::optional<uint32_t> cursor =
         disassembly_ ? disassembly_->SelectedAddress() : std::nullopt;
     if (!cursor) return;
@@ -665,6 +762,8 @@ void CMainFrame::StartDebugRun(bool running) {
 }
 
 void CMainFrame::OnDebugStopped() {
+    // A line step stopped at a breakpoint on the way is over.
+    debugger_.EndLineStep();
     RefreshDebugWindows();
     if (app_.Core()->LastStop == StopReason::Breakpoint)
         statusBar()->showMessage(debugger_.BreakpointStopText());
@@ -675,6 +774,13 @@ void CMainFrame::OnDebugStopped() {
 void CMainFrame::OnToggleBreakpoint(uint32_t address) {
     debugger_.ToggleBreakpoint(address);
     if (disassembly_) disassembly_->RefreshView();
+    if (source_) source_->RefreshView();
+}
+
+void CMainFrame::OnToggleLineBreakpoint(int file, uint32_t line) {
+    debugger_.ToggleLineBreakpoint(file, line);
+    if (disassembly_) disassembly_->RefreshView();
+    if (source_) source_->RefreshView();
 }
 
 void CMainFrame::OnAbout() {

@@ -36,8 +36,12 @@ enum CommandId : int {
     ID_MPU_STEP_OVER = 32797,
     ID_MPU_STEP_OUT = 32798,
     ID_MPU_RUN_TO_CURSOR = 32799,
-    ID_VIEW_SERIAL_MONITOR0 = 32800,
-    ID_VIEW_SERIAL_MONITOR1 = 32801,
+    ID_VIEW_SOURCE = 32800,
+    ID_MPU_STEP_INTO = 32801,
+    ID_VIEW_CALL_STACK = 32802,
+    ID_VIEW_VARIABLES = 32803,
+    ID_VIEW_SERIAL_MONITOR0 = 32804,
+    ID_VIEW_SERIAL_MONITOR1 = 32805,
     ID_FILE_MRU_FILE1 = 57616, // to 57620, the recent ROM files
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
@@ -72,6 +76,9 @@ class CMainFrame : public QMainWindow {
     PortWindow* Ports() const { return ports_.get(); }
     MemoryWindow* Memory() const { return memory_.get(); }
     DisassemblyWindow* Disassembly() const { return disassembly_.get(); }
+    SourceWindow* Source() const { return source_.get(); }
+    CallStackWindow* CallStackView() const { return callStack_.get(); }
+    VariablesWindow* Variables() const { return variables_.get(); }
     const DebugSession& Debugger() const { return debugger_; }
 
     // The ROM load after the file has been chosen (also used for a ROM named on the command
@@ -136,6 +143,13 @@ class CMainFrame : public QMainWindow {
     void OnStepOver();
     void OnStepOut();
     void OnRunToCursor();
+    void OnStepInto();
+    void SetSourceProgram();
+    void RefreshCallStack();
+    void ShowFrame(size_t frame);
+    // Shift+F10, Shift+F11 and Ctrl+F10 go by source line while the source window has focus.
+    bool SourceHasFocus() const;
+    void OnToggleLineBreakpoint(int file, uint32_t line);
     void StartDebugRun(bool running);
     void OnDebugStopped();
     void OnToggleBreakpoint(uint32_t address);
@@ -158,6 +172,10 @@ class CMainFrame : public QMainWindow {
     std::unique_ptr<MemoryWindow> memory_;
     std::unique_ptr<DisassemblyWindow> disassembly_;
     std::array<std::unique_ptr<SerialMonitorWindow>, 2> serialMonitors_;
+    std::unique_ptr<SourceWindow> source_;
+    std::unique_ptr<CallStackWindow> callStack_;
+    std::unique_ptr<VariablesWindow> variables_;
+    std::vector<StackFrame> frames_; // the call stack of the last stop
     DebugSession debugger_;
     // Places the debug windows on the screen as they are shown.
     ToolWindowPlacer* placer_ = nullptr;

@@ -3,12 +3,15 @@
 #include "app/debug_windows.h"
 
 #include "core/h83048f.h"
+#include "debug/wnd_call_stack.h"
 #include "debug/wnd_disassembly.h"
 #include "debug/wnd_memory_frame.h"
 #include "debug/wnd_memory_view.h"
 #include "debug/wnd_port.h"
 #include "debug/wnd_register.h"
 #include "debug/wnd_serial_monitor.h"
+#include "debug/wnd_source.h"
+#include "debug/wnd_variables.h"
 
 std::unique_ptr<RegisterWindow> CreateRegisterWindow(QWidget* owner, QPoint position) {
     auto window = std::make_unique<CWndRegister>(owner);
@@ -41,6 +44,24 @@ std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoin
 std::unique_ptr<SerialMonitorWindow> CreateSerialMonitorWindow(QWidget* owner, QPoint position,
                                                                H83048F& cpu, int channel) {
     auto window = std::make_unique<CWndSerialMonitor>(owner, cpu, channel);
+    window->move(position);
+    return window;
+}
+
+std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position) {
+    auto window = std::make_unique<CWndSource>(owner);
+    window->move(position);
+    return window;
+}
+
+std::unique_ptr<CallStackWindow> CreateCallStackWindow(QWidget* owner, QPoint position) {
+    auto window = std::make_unique<CWndCallStack>(owner);
+    window->move(position);
+    return window;
+}
+
+std::unique_ptr<VariablesWindow> CreateVariablesWindow(QWidget* owner, QPoint position) {
+    auto window = std::make_unique<CWndVariables>(owner);
     window->move(position);
     return window;
 }

@@ -233,9 +233,9 @@ TEST_F(Commands, MenusToolbarAndPrompts) {
     for (QAction* item : Frame().menuBar()->actions()[1]->menu()->actions())
         runMenu << (item->isSeparator() ? QStringLiteral("-") : item->text());
     // The debugger's three commands follow Step.
-    EXPECT_EQ(runMenu,
-              (QStringList{"実行(&R)", "停止(&S)", "ステップ実行(&I)", "ステップオーバー(&O)",
-                           "ステップアウト(&U)", "カーソル位置まで実行(&C)", "-", "リセット"}));
+    EXPECT_EQ(runMenu, (QStringList{"実行(&R)", "停止(&S)", "ステップ実行(&I)", "ステップイン(&N)",
+                                    "ステップオーバー(&O)", "ステップアウト(&U)",
+                                    "カーソル位置まで実行(&C)", "-", "リセット"}));
     EXPECT_EQ(Command(ID_MPU_RUN).shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(Command(ID_CONTEXT_HELP).shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
 
