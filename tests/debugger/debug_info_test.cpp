@@ -106,7 +106,7 @@ ObjdumpDebug ParseObjdumpDebug(const std::string& coff) {
             std::string member = line.substr(start, pos - 1 - start + 1);
             member = member.substr(member.find_first_not_of('*'));
             member = member.substr(0, member.find('['));
-            if (member.back() == ';') member.pop_back();
+            if (!member.empty() && member.back() == ';') member.pop_back();
             std::sscanf(line.c_str() + line.find("bitpos "), "bitpos %u", &a);
             structText += " " + Plain(member) + "@" + std::to_string(a);
         } else if (line.rfind("{ /* 0x", 0) == 0) {
@@ -120,7 +120,7 @@ ObjdumpDebug ParseObjdumpDebug(const std::string& coff) {
         } else if (std::sscanf(line.c_str(), " /* file %127s line %u addr 0x%x", file, &a, &b) ==
                    3) {
             d.lines.insert(std::string(file) + ":" + std::to_string(a) + "@" + std::to_string(b));
-        } else if (line.back() == ')' && line.find(" (") != std::string::npos &&
+        } else if (!line.empty() && line.back() == ')' && line.find(" (") != std::string::npos &&
                    line.find(';') == std::string::npos) {
             // "TYPE _name (ARGS)": the arguments "TYPE _arg /* 0xLOC */", comma separated.
             size_t open = line.find(" (");
