@@ -13,55 +13,55 @@
 #include "debug/wnd_source.h"
 #include "debug/wnd_variables.h"
 
-std::unique_ptr<RegisterWindow> CreateRegisterWindow(QWidget* owner, QPoint position) {
-    auto window = std::make_unique<CWndRegister>(owner);
+#include <utility>
+
+namespace {
+
+// A tool window made with `args`, at `position`.
+template <class Window, class... Args>
+std::unique_ptr<Window> MadeAt(QPoint position, Args&&... args) {
+    auto window = std::make_unique<Window>(std::forward<Args>(args)...);
     window->move(position);
+    return window;
+}
+
+} // namespace
+
+std::unique_ptr<RegisterWindow> CreateRegisterWindow(QWidget* owner, QPoint position) {
+    auto window = MadeAt<CWndRegister>(position, owner);
     window->AttachSnapshot();
     return window;
 }
 
 std::unique_ptr<PortWindow> CreatePortWindow(QWidget* owner, QPoint position,
                                              const std::vector<int>& ports) {
-    auto window = std::make_unique<CWndPort>(owner, ports);
-    window->move(position);
-    return window;
+    return MadeAt<CWndPort>(position, owner, ports);
 }
 
 std::unique_ptr<MemoryWindow> CreateMemoryWindow(H83048F& cpu, QPoint position) {
-    auto window = std::make_unique<CWndMemoryFrame>(uint32_t(cpu.GetAddressSpaceSize()));
+    auto window = MadeAt<CWndMemoryFrame>(position, uint32_t(cpu.GetAddressSpaceSize()));
     window->View()->SetCore(&cpu);
-    window->move(position);
     return window;
 }
 
 std::unique_ptr<DisassemblyWindow> CreateDisassemblyWindow(QWidget* owner, QPoint position,
                                                            const H83048F& cpu) {
-    auto window = std::make_unique<CWndDisassembly>(owner, cpu);
-    window->move(position);
-    return window;
+    return MadeAt<CWndDisassembly>(position, owner, cpu);
 }
 
 std::unique_ptr<SerialMonitorWindow> CreateSerialMonitorWindow(QWidget* owner, QPoint position,
                                                                H83048F& cpu, int channel) {
-    auto window = std::make_unique<CWndSerialMonitor>(owner, cpu, channel);
-    window->move(position);
-    return window;
+    return MadeAt<CWndSerialMonitor>(position, owner, cpu, channel);
 }
 
 std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position) {
-    auto window = std::make_unique<CWndSource>(owner);
-    window->move(position);
-    return window;
+    return MadeAt<CWndSource>(position, owner);
 }
 
 std::unique_ptr<CallStackWindow> CreateCallStackWindow(QWidget* owner, QPoint position) {
-    auto window = std::make_unique<CWndCallStack>(owner);
-    window->move(position);
-    return window;
+    return MadeAt<CWndCallStack>(position, owner);
 }
 
 std::unique_ptr<VariablesWindow> CreateVariablesWindow(QWidget* owner, QPoint position) {
-    auto window = std::make_unique<CWndVariables>(owner);
-    window->move(position);
-    return window;
+    return MadeAt<CWndVariables>(position, owner);
 }

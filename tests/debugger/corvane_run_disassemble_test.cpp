@@ -33,14 +33,6 @@ std::string Expected(CodeRange range, const SymbolTable* symbols) {
     return text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The listing without its "demo.c:37" source-line marks (their places are checked against
 // objdump -l by the source tests).
 std::string WithoutPositions(const std::string& out) {

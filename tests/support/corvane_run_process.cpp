@@ -136,3 +136,11 @@ int CorvaneRunChild::Wait() {
     pid_ = -1;
     return status;
 }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}

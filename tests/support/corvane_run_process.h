@@ -21,6 +21,9 @@ struct ProcessResult {
 ProcessResult RunProgram(const std::string& program, std::vector<std::string> args,
                          bool withoutDisplay = false);
 
+// A program's output cut into lines, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
 // Runs corvane-run likewise. Whoever calls it also depends on the corvane-run target.
 ProcessResult RunCorvaneRun(std::vector<std::string> args);
 
