@@ -36,7 +36,17 @@ struct Value {
     int reg = -1;
     std::string name; // the variable's, for messages
     std::vector<uint8_t> bytes;
+    bool bitField = false;
 };
+
+// `expression` as the left part of a member, index or dereference: in parentheses where a
+// prefix operator would otherwise bind to the part.
+std::string Operand(std::string_view expression) {
+    size_t first = expression.find_first_not_of(" \t");
+    if (first != std::string_view::npos && std::strchr("*&-", expression[first]))
+        return "(" + std::string(expression) + ")";
+    return std::string(expression);
+}
 
 class Evaluator {
   public:
@@ -44,16 +54,116 @@ class Evaluator {
               const TargetMemory& memory, const FrameRegisters& frame)
         : text_(text), debug_(debug), symbols_(symbols), memory_(memory), frame_(frame) {}
 
-    std::string Run(bool typePrefix) {
+    void SetHex(bool hex) { hex_ = hex; }
+
+    std::string Run(bool typePrefix) { return Format(Parse(), typePrefix); }
+
+    InspectedValue Inspect() {
+        const Value v = Parse();
+        InspectedValue result;
+        result.ok = true;
+        result.text = Format(v, true);
+        result.type = TypeName(v.type);
+        const DebugType& t = T(v.type);
+        const std::string operand = Operand(text_);
+        switch (t.kind) {
+        case Kind::Struct:
+        case Kind::Union:
+            for (const DebugType::Member& m : t.members)
+                result.parts.push_back({m.name, operand + "." + m.name});
+            break;
+        case Kind::Array:
+            for (uint32_t i = 0; i < t.count && i < kPrintElements; ++i) {
+                const std::string index = "[" + std::to_string(i) + "]";
+                result.parts.push_back({index, operand + index});
+            }
+            break;
+        case Kind::Pointer:
+            if (Unsigned(v) != 0 && T(t.target).kind != Kind::Void &&
+                T(t.target).kind != Kind::Function)
+                result.parts.push_back({"*" + std::string(text_), "*" + operand});
+            break;
+        default: break;
+        }
+        result.editable = Assignable(v);
+        return result;
+    }
+
+    // The bytes `source` gives the object this expression names.
+    Assignment Assign(Evaluator& source) {
+        const Value target = Parse();
+        const DebugType& t = T(target.type);
+        if (target.bitField) throw EvalError("A bit field cannot be changed here.");
+        if (t.kind != Kind::Integer && t.kind != Kind::Enum && t.kind != Kind::Pointer &&
+            t.kind != Kind::Float)
+            throw EvalError("A value of type `" + TypeName(target.type) +
+                            "' cannot be changed as a whole; change its parts.");
+        if (!Assignable(target)) throw EvalError("Left operand of assignment is not an lvalue.");
+        const uint32_t size = uint32_t(target.bytes.size());
+        uint64_t bits = 0;
+        if (t.kind == Kind::Float) {
+            float f = float(source.Number());
+            uint32_t raw;
+            std::memcpy(&raw, &f, 4);
+            bits = raw;
+        } else {
+            const Value v = source.Parse();
+            const Kind kind = source.T(v.type).kind;
+            if (kind != Kind::Integer && kind != Kind::Enum && kind != Kind::Pointer)
+                throw EvalError("Invalid cast.");
+            const int64_t n = source.Signed(v);
+            const unsigned width = size * 8;
+            if (width < 64 && (n < -(int64_t(1) << (width - 1)) || n >= int64_t(1) << width))
+                throw EvalError(std::to_string(n) + " does not fit in " + TypeName(target.type) +
+                                " (" + std::to_string(size) + (size == 1 ? " byte)." : " bytes)."));
+            bits = uint64_t(n);
+        }
+        Assignment a;
+        a.ok = true;
+        a.address = target.address;
+        a.reg = target.reg;
+        for (uint32_t i = 0; i < size; ++i)
+            a.bytes.push_back(uint8_t(bits >> (8 * (size - 1 - i))));
+        return a;
+    }
+
+  private:
+    Value Parse() {
         Value v = Unary();
         Skip();
         if (at_ < text_.size())
             throw EvalError("A syntax error in expression, near `" +
                             std::string(text_.substr(at_)) + "'.");
-        return Format(v, typePrefix);
+        return v;
     }
 
-  private:
+    // The whole text as a floating-point number, or the integer value of the expression.
+    double Number() {
+        const std::string text(text_);
+        char* end = nullptr;
+        double d = std::strtod(text.c_str(), &end);
+        if (end != text.c_str() &&
+            text.find_first_not_of(" \t", size_t(end - text.c_str())) == std::string::npos)
+            return d;
+        const Value v = Parse();
+        if (T(v.type).kind == Kind::Float) {
+            uint32_t raw = uint32_t(Unsigned(v));
+            float f;
+            std::memcpy(&f, &raw, 4);
+            return f;
+        }
+        if (T(v.type).kind != Kind::Integer && T(v.type).kind != Kind::Enum)
+            throw EvalError("Invalid cast.");
+        return double(Signed(v));
+    }
+
+    bool Assignable(const Value& v) const {
+        const Kind kind = T(v.type).kind;
+        const bool scalar = kind == Kind::Integer || kind == Kind::Enum || kind == Kind::Pointer ||
+                            kind == Kind::Float;
+        return scalar && !v.bitField && (v.address || v.reg >= 0);
+    }
+
     // Types: those of the debugging information, then the pointers and integers made here.
     const DebugType& T(int id) const {
         if (id >= 0 && size_t(id) < debug_.types.size()) return debug_.types[size_t(id)];
@@ -157,6 +267,7 @@ class Evaluator {
                 throw EvalError("Invalid number \"" + digits + "\".");
             return Integer(int64_t(n), n > 0x7FFF);
         }
+        if (at_ < text_.size() && text_[at_] == '\'') return CharacterConstant();
         std::string name = Identifier();
         if (name.empty()) {
             if (at_ >= text_.size()) throw EvalError("A syntax error in expression, near `'.");
@@ -164,6 +275,41 @@ class Evaluator {
                             std::string(text_.substr(at_)) + "'.");
         }
         return Variable(name);
+    }
+
+    // 'A', or one of the escapes \n \r \t \0 \\ \' and \xHH.
+    Value CharacterConstant() {
+        ++at_;
+        unsigned c = 0;
+        if (at_ < text_.size() && text_[at_] == '\\') {
+            ++at_;
+            char e = at_ < text_.size() ? text_[at_++] : '\0';
+            switch (e) {
+            case 'n': c = '\n'; break;
+            case 'r': c = '\r'; break;
+            case 't': c = '\t'; break;
+            case '0': c = 0; break;
+            case '\\':
+            case '\'':
+            case '"': c = unsigned(e); break;
+            case 'x': {
+                size_t start = at_;
+                while (at_ < text_.size() && at_ - start < 2 &&
+                       std::isxdigit(static_cast<unsigned char>(text_[at_])))
+                    ++at_;
+                if (at_ == start) throw EvalError("\\x escape without a following hex digit");
+                c = unsigned(
+                    std::stoul(std::string(text_.substr(start, at_ - start)), nullptr, 16));
+                break;
+            }
+            default: throw EvalError("Unmatched single quote.");
+            }
+        } else if (at_ < text_.size()) {
+            c = static_cast<unsigned char>(text_[at_++]);
+        }
+        if (at_ >= text_.size() || text_[at_] != '\'') throw EvalError("Unmatched single quote.");
+        ++at_;
+        return Integer(int64_t(c), false);
     }
 
     Value Integer(int64_t n, bool isLong) {
@@ -185,6 +331,7 @@ class Evaluator {
                 v.name = name;
                 return v;
             }
+            if (std::optional<Value> constant = Enumerator(name)) return *constant;
             throw EvalError("No symbol \"" + name + "\" in current context.");
         }
         Value v;
@@ -207,6 +354,25 @@ class Evaluator {
         }
         }
         return v;
+    }
+
+    // An enumeration constant: its value, of its enumeration's type.
+    std::optional<Value> Enumerator(const std::string& name) const {
+        for (size_t id = 0; id < debug_.types.size(); ++id) {
+            const DebugType& t = debug_.types[id];
+            if (t.kind != Kind::Enum) continue;
+            for (const DebugType::Enumerator& e : t.enumerators) {
+                if (e.name != name) continue;
+                Value v;
+                v.type = int(id);
+                v.name = name;
+                const uint32_t size = std::max<uint32_t>(1, std::min<uint32_t>(t.size, 4));
+                for (uint32_t i = 0; i < size; ++i)
+                    v.bytes.push_back(uint8_t(uint32_t(e.value) >> (8 * (size - 1 - i))));
+                return v;
+            }
+        }
+        return std::nullopt;
     }
 
     Value Load(int type, uint32_t address, const std::string& name = "") {
@@ -278,6 +444,7 @@ class Evaluator {
             field.type = m.type;
             field.name = name;
             if (m.bitSize) {
+                field.bitField = true;
                 field.bytes = BitField(v, m);
                 return field;
             }
@@ -384,6 +551,7 @@ class Evaluator {
     }
 
     std::string FormatScalar(const DebugType& t, const Value& v) const {
+        if (hex_ && t.kind != Kind::Float) return Hex(uint32_t(Unsigned(v)));
         if (t.kind == Kind::Float) {
             uint32_t bits = uint32_t(Unsigned(v));
             float f;
@@ -408,7 +576,7 @@ class Evaluator {
         uint32_t address = uint32_t(Unsigned(v));
         std::string text = Hex(address);
         const DebugType& target = T(t.target);
-        if (target.isChar && target.size == 1 && address != 0) {
+        if (target.isChar && target.size == 1 && address != 0 && !hex_) {
             // A string, read up to its zero byte.
             std::string s;
             uint8_t c = 0;
@@ -434,7 +602,7 @@ class Evaluator {
         if (size == 0 || t.count == 0) return "{}";
         // A corrupt file may give a count whose bytes were never read.
         const uint32_t count = uint32_t(std::min<uint64_t>(t.count, v.bytes.size() / size));
-        if (element.isChar && size == 1) {
+        if (element.isChar && size == 1 && !hex_) {
             // gdb shows a char array as a string; the last zero byte ends it.
             uint32_t shown = count;
             if (shown > 0 && v.bytes[shown - 1] == 0) --shown;
@@ -508,9 +676,37 @@ class Evaluator {
     const FrameRegisters& frame_;
     std::deque<DebugType> extra_;
     int intType_ = -1, longType_ = -1;
+    bool hex_ = false;
 };
 
 } // namespace
+
+InspectedValue InspectExpression(std::string_view expression, const DebugInfo& debug,
+                                 const SymbolTable* symbols, const TargetMemory& memory,
+                                 const FrameRegisters& frame, bool hex) {
+    try {
+        Evaluator evaluator(expression, debug, symbols, memory, frame);
+        evaluator.SetHex(hex);
+        return evaluator.Inspect();
+    } catch (const EvalError& e) {
+        InspectedValue failed;
+        failed.text = e.what();
+        return failed;
+    }
+}
+
+Assignment AssignExpression(std::string_view target, std::string_view value, const DebugInfo& debug,
+                            const SymbolTable* symbols, const TargetMemory& memory,
+                            const FrameRegisters& frame) {
+    try {
+        Evaluator source(value, debug, symbols, memory, frame);
+        return Evaluator(target, debug, symbols, memory, frame).Assign(source);
+    } catch (const EvalError& e) {
+        Assignment failed;
+        failed.error = e.what();
+        return failed;
+    }
+}
 
 EvaluationResult EvaluateExpression(std::string_view expression, const DebugInfo& debug,
                                     const SymbolTable* symbols, const TargetMemory& memory,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The machine as the evaluator sees it: memory read without side effects (no peripheral
 // register reacts, nothing is written).
@@ -46,3 +47,37 @@ struct EvaluationResult {
 EvaluationResult EvaluateExpression(std::string_view expression, const DebugInfo& debug,
                                     const SymbolTable* symbols, const TargetMemory& memory,
                                     const FrameRegisters& frame, bool typePrefix = true);
+
+// A value as a variables window shows it: the text (integers in hexadecimal when asked, as
+// gdb's print/x writes them), the C type's name, the expressions of its parts (a structure's
+// members, an array's elements, what a non-null pointer points at) and whether it can be
+// changed (a number, enumeration or pointer that lives in memory or in a register).
+struct InspectedValue {
+    struct Part {
+        std::string label;      // "x", "[2]", "*g_ptr"
+        std::string expression; // "g_pt.x", "g_arr[2]", "*g_ptr"
+    };
+    bool ok = false;
+    std::string text; // the value, or the error message
+    std::string type;
+    std::vector<Part> parts;
+    bool editable = false;
+};
+InspectedValue InspectExpression(std::string_view expression, const DebugInfo& debug,
+                                 const SymbolTable* symbols, const TargetMemory& memory,
+                                 const FrameRegisters& frame, bool hex = false);
+
+// What assigning `value` (an expression: a number, a character literal, an enumerator, another
+// variable) to the object `target` names would store: its bytes, big-endian, at an address in
+// memory or in the low bytes of a register (1: RnL, 2: Rn, 4: ERn). Nothing is written here;
+// the caller stores it. A value that does not fit the object's type is refused, not cut down.
+struct Assignment {
+    bool ok = false;
+    std::string error;
+    std::optional<uint32_t> address;
+    int reg = -1;
+    std::vector<uint8_t> bytes;
+};
+Assignment AssignExpression(std::string_view target, std::string_view value, const DebugInfo& debug,
+                            const SymbolTable* symbols, const TargetMemory& memory,
+                            const FrameRegisters& frame);

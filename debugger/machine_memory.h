@@ -2,6 +2,8 @@
 
 #include "debugger/expression.h"
 
+#include <string>
+
 class H83048F;
 
 // The MPU's memory for the debugger: the internal ROM, the internal RAM (while enabled) and
@@ -15,6 +17,11 @@ class MachineMemory final : public TargetMemory {
   private:
     const H83048F& mpu_;
 };
+
+// Stores what a debugger assignment gives: into memory as the CPU's own write would store it
+// (a register of the block reacts as to a MOV), or into the low bytes of a CPU register. The
+// on-chip ROM and addresses that are no memory are refused. Returns "" or the reason.
+std::string StoreAssignment(H83048F& mpu, const Assignment& assignment);
 
 // The CPU's registers as the innermost frame.
 FrameRegisters CurrentFrame(const H83048F& mpu);
