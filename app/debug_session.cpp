@@ -131,29 +131,74 @@ uint32_t DebugSession::FrameLineAddress(const std::vector<StackFrame>& frames, s
     return returnAddress ? frame.registers.pc - 2 : frame.registers.pc;
 }
 
-std::vector<VariablesWindow::Row> DebugSession::Variables(const StackFrame& frame) {
+VariablesWindow::Row DebugSession::VariableRow(const StackFrame& frame, const std::string& label,
+                                               const std::string& expression,
+                                               VariablesWindow::Section section, bool hex) {
     const MachineMemory memory(cpu_);
-    std::vector<VariablesWindow::Row> rows;
-    auto add = [&](const DebugVariable& v, const std::string& scope, bool global) {
-        const EvaluationResult value =
-            EvaluateExpression(v.name, debugInfo_, Symbols(), memory, frame.registers);
-        const std::string key = scope + ":" + v.name;
-        auto shown = shownValues_.find(key);
-        const bool changed = shown != shownValues_.end() && shown->second != value.text;
-        shownValues_[key] = value.text;
-        rows.push_back({v.name, debugInfo_.TypeName(v.type), value.text, global, changed});
-    };
+    const InspectedValue value =
+        InspectExpression(expression, debugInfo_, Symbols(), memory, frame.registers, hex);
+    const DebugFunction* function =
+        frame.function ? frame.function : debugInfo_.FunctionAt(frame.registers.pc);
+    // Marks compare like with like: the same expression in the same function, in the same base.
+    const std::string key =
+        (section == VariablesWindow::Section::Globals || !function ? std::string()
+                                                                   : function->name) +
+        (hex ? "/x:" : ":") + expression;
+    auto shown = shownValues_.find(key);
+    VariablesWindow::Row row;
+    row.name = label;
+    row.type = value.type;
+    row.value = value.text;
+    row.section = section;
+    row.changed = shown != shownValues_.end() && shown->second != value.text;
+    row.expression = expression;
+    row.expandable = !value.parts.empty();
+    row.editable = value.editable;
+    shownValues_[key] = value.text;
+    return row;
+}
+
+DebugSession::VariableRows DebugSession::Variables(const StackFrame& frame,
+                                                   const std::vector<std::string>& watches,
+                                                   bool hex) {
+    using Section = VariablesWindow::Section;
+    VariableRows rows;
     const uint32_t pc = frame.registers.pc;
     const DebugFunction* function = frame.function ? frame.function : debugInfo_.FunctionAt(pc);
     if (function) {
         for (const DebugVariable& v : function->arguments)
-            add(v, function->name, false);
+            rows.push_back(VariableRow(frame, v.name, v.name, Section::Frame, hex));
         for (const DebugVariable& v : function->locals)
             if (v.storage == DebugVariable::Storage::Static ||
                 (pc >= v.scopeStart && pc < v.scopeEnd))
-                add(v, function->name, false);
+                rows.push_back(VariableRow(frame, v.name, v.name, Section::Frame, hex));
     }
     for (const DebugVariable& v : debugInfo_.globals)
-        add(v, std::string(), true);
+        rows.push_back(VariableRow(frame, v.name, v.name, Section::Globals, hex));
+    for (const std::string& watch : watches)
+        rows.push_back(VariableRow(frame, watch, watch, Section::Watches, hex));
     return rows;
+}
+
+DebugSession::VariableRows DebugSession::Parts(const StackFrame& frame,
+                                               const std::string& expression, bool hex) {
+    const MachineMemory memory(cpu_);
+    const InspectedValue value =
+        InspectExpression(expression, debugInfo_, Symbols(), memory, frame.registers, hex);
+    VariableRows rows;
+    for (const InspectedValue::Part& part : value.parts)
+        rows.push_back(
+            VariableRow(frame, part.label, part.expression, VariablesWindow::Section::Frame, hex));
+    return rows;
+}
+
+std::string DebugSession::Change(const StackFrame& frame, bool innermost,
+                                 const std::string& expression, const std::string& value) {
+    const MachineMemory memory(cpu_);
+    const Assignment assignment =
+        AssignExpression(expression, value, debugInfo_, Symbols(), memory, frame.registers);
+    if (!assignment.ok) return assignment.error;
+    if (assignment.reg >= 0 && !innermost)
+        return "A caller's register variable cannot be changed; choose the innermost frame.";
+    return StoreAssignment(cpu_, assignment);
 }

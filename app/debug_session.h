@@ -68,12 +68,25 @@ class DebugSession {
     // the return address (which may already belong to the next line).
     static uint32_t FrameLineAddress(const std::vector<StackFrame>& frames, size_t index);
 
-    // The arguments and locals of `frame` whose scope holds its PC, then the globals, with
-    // their values; a value differs from the one the last call showed is marked changed.
-    std::vector<VariablesWindow::Row> Variables(const StackFrame& frame);
+    // The rows of the variables window for `frame`: its arguments and the locals whose scope
+    // holds its PC, the globals, then the watch expressions; a value that differs from the one
+    // shown last for the same frame's function is marked changed. `hex`: integers in
+    // hexadecimal.
+    using VariableRows = std::vector<VariablesWindow::Row>;
+    VariableRows Variables(const StackFrame& frame, const std::vector<std::string>& watches,
+                           bool hex);
+    // The rows of the parts of the value `expression` gives in `frame`.
+    VariableRows Parts(const StackFrame& frame, const std::string& expression, bool hex);
+    // Stores `value` into what `expression` names in `frame`. A register variable is written
+    // to the CPU's register, so only in the innermost frame (`innermost`). Returns "" or why not.
+    std::string Change(const StackFrame& frame, bool innermost, const std::string& expression,
+                       const std::string& value);
 
   private:
     void ResetSources();
+    VariablesWindow::Row VariableRow(const StackFrame& frame, const std::string& label,
+                                     const std::string& expression,
+                                     VariablesWindow::Section section, bool hex);
 
     H83048F& cpu_;
     QString romPath_; // absolute; empty before the first ROM

@@ -101,23 +101,42 @@ class CallStackWindow {
   public:
     virtual ~CallStackWindow() = default;
     virtual QWidget* Window() = 0;
-    // The frames' lines; the innermost is selected.
-    virtual void SetFrames(const std::vector<std::string>& lines) = 0;
+    // The frames' lines, the frame `selected` selected (the innermost unless it is given).
+    virtual void SetFrames(const std::vector<std::string>& lines, int selected = 0) = 0;
     virtual void SetFrameChosen(std::function<void(int frame)> chosen) = 0;
 };
 
-// The variables window: the arguments and locals of the chosen frame, then the globals, each
-// with its type and value; a value that changed since the last stop is marked.
+// The variables window: the arguments and locals of the chosen frame, the globals and the
+// watch expressions the user adds, each with its type and value; a value that changed since the
+// last stop is marked. Structures, arrays and pointers expand into their parts; a number can be
+// changed in place.
 class VariablesWindow {
   public:
+    enum class Section { Frame, Globals, Watches };
     struct Row {
         std::string name, type, value;
-        bool global = false;
+        Section section = Section::Frame;
         bool changed = false;
+        std::string expression; // what gives the value: for its parts and for changing it
+        bool expandable = false;
+        bool editable = false;
+    };
+    // What the window asks of the debugger.
+    struct Handlers {
+        // The rows again: the watches or the hexadecimal toggle changed.
+        std::function<void()> refresh;
+        // The rows of a value's parts, shown when the user expands it.
+        std::function<std::vector<Row>(const std::string& expression)> parts;
+        // Stores `value` into what `expression` names; "" or why it cannot.
+        std::function<std::string(const std::string& expression, const std::string& value)> change;
     };
     virtual ~VariablesWindow() = default;
     virtual QWidget* Window() = 0;
     virtual void SetRows(const std::vector<Row>& rows) = 0;
+    virtual void SetHandlers(Handlers handlers) = 0;
+    virtual std::vector<std::string> Watches() const = 0;
+    virtual void SetWatches(const std::vector<std::string>& watches) = 0;
+    virtual bool Hexadecimal() const = 0;
 };
 
 // Factories, one per window. Each creates its window hidden, at `position` (top-left of the

@@ -268,9 +268,9 @@ void CMainFrame::CreateActions() {
         addAction(action);
     }
 
-    for (int id : {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
-                   ID_VIEW_DISASSEMBLY, ID_VIEW_SOURCE, ID_VIEW_SERIAL_MONITOR0,
-                   ID_VIEW_SERIAL_MONITOR1})
+    for (int id :
+         {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT, ID_VIEW_DISASSEMBLY,
+          ID_VIEW_SOURCE, ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1})
         actions_.at(id)->setCheckable(true);
 
     auto on = [this](int id, auto handler) {
@@ -454,7 +454,19 @@ void CMainFrame::CreateDebugWindows() {
     else
         callStack_->SetFrameChosen([this](int frame) { ShowFrame(size_t(frame)); });
     variables_ = CreateVariablesWindow(this, QPoint());
-    if (!variables_) reportFailure();
+    if (!variables_)
+        reportFailure();
+    else
+        variables_->SetHandlers({[this] { ShowVariables(); },
+                                 [this](const std::string& expression) {
+                                     return shownFrame_ < frames_.size()
+                                                ? debugger_.Parts(frames_[shownFrame_], expression,
+                                                                  variables_->Hexadecimal())
+                                                : DebugSession::VariableRows();
+                                 },
+                                 [this](const std::string& expression, const std::string& value) {
+                                     return ChangeVariable(expression, value);
+                                 }});
 
     // Each window goes beside the frame now, and again when it is first shown: the window
     // manager places the frame only once it shows, and the user may have moved it since. The
@@ -691,20 +703,47 @@ void CMainFrame::RefreshDebugWindows() {
     RefreshCallStack();
 }
 
-// Walking the stack reads memory at every frame: only while a window shows it.
-void CMainFrame::RefreshCallStack() {
+// Walking the stack reads memory at every frame: only while a window shows it. `frame`: the
+// frame to show when it still exists, else the innermost.
+void CMainFrame::RefreshCallStack(size_t frame) {
+    if (WalkCallStack(frame)) ShowVariables();
+}
+
+bool CMainFrame::WalkCallStack(size_t frame) {
     frames_.clear();
     auto shown = [](auto& window) { return window && window->Window()->isVisible(); };
-    if (!romLoaded_ || !(shown(callStack_) || shown(variables_))) return;
+    if (!romLoaded_ || !(shown(callStack_) || shown(variables_))) return false;
     frames_ = debugger_.CallStack();
-    if (callStack_) callStack_->SetFrames(debugger_.BacktraceLines(frames_));
-    if (!frames_.empty() && variables_) variables_->SetRows(debugger_.Variables(frames_[0]));
+    shownFrame_ = frame < frames_.size() ? frame : 0;
+    if (callStack_) callStack_->SetFrames(debugger_.BacktraceLines(frames_), int(shownFrame_));
+    return true;
 }
 
 void CMainFrame::ShowFrame(size_t frame) {
     if (frame >= frames_.size()) return;
+    shownFrame_ = frame;
     if (source_) source_->ShowAddress(DebugSession::FrameLineAddress(frames_, frame));
-    if (variables_) variables_->SetRows(debugger_.Variables(frames_[frame]));
+    ShowVariables();
+}
+
+void CMainFrame::ShowVariables() {
+    if (!variables_ || shownFrame_ >= frames_.size()) return;
+    variables_->SetRows(debugger_.Variables(frames_[shownFrame_], variables_->Watches(),
+                                            variables_->Hexadecimal()));
+}
+
+std::string CMainFrame::ChangeVariable(const std::string& expression, const std::string& value) {
+    if (app_.RunFlag()) return "Stop the MPU to change a value.";
+    if (shownFrame_ >= frames_.size()) return "The MPU has no frame to change a value in.";
+    const std::string error =
+        debugger_.Change(frames_[shownFrame_], shownFrame_ == 0, expression, value);
+    if (!error.empty()) return error;
+    // The store may have changed what the other windows show, and the frames (a register);
+    // the variables window makes its rows again itself once the edit has ended.
+    if (registers_) registers_->LoadSnapshot(*app_.Core());
+    if (memory_) memory_->RefreshView();
+    WalkCallStack(shownFrame_);
+    return "";
 }
 
 void CMainFrame::SetSourceProgram() {

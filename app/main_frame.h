@@ -145,8 +145,11 @@ class CMainFrame : public QMainWindow {
     void OnRunToCursor();
     void OnStepInto();
     void SetSourceProgram();
-    void RefreshCallStack();
+    void RefreshCallStack(size_t frame = 0);
+    bool WalkCallStack(size_t frame);
     void ShowFrame(size_t frame);
+    void ShowVariables();
+    std::string ChangeVariable(const std::string& expression, const std::string& value);
     // Shift+F10, Shift+F11 and Ctrl+F10 go by source line while the source window has focus.
     bool SourceHasFocus() const;
     void OnToggleLineBreakpoint(int file, uint32_t line);
@@ -176,6 +179,7 @@ class CMainFrame : public QMainWindow {
     std::unique_ptr<CallStackWindow> callStack_;
     std::unique_ptr<VariablesWindow> variables_;
     std::vector<StackFrame> frames_; // the call stack of the last stop
+    size_t shownFrame_ = 0;          // the frame whose variables show
     DebugSession debugger_;
     // Places the debug windows on the screen as they are shown.
     ToolWindowPlacer* placer_ = nullptr;

@@ -23,12 +23,13 @@ CWndCallStack::CWndCallStack(QWidget* owner)
     resize(60 * digit, 10 * list_->fontMetrics().height());
 }
 
-void CWndCallStack::SetFrames(const std::vector<std::string>& lines) {
+void CWndCallStack::SetFrames(const std::vector<std::string>& lines, int selected) {
     filling_ = true;
     list_->clear();
     for (const std::string& line : lines)
         list_->addItem(QString::fromStdString(line));
-    if (!lines.empty()) list_->setCurrentRow(0);
+    if (!lines.empty())
+        list_->setCurrentRow(selected >= 0 && size_t(selected) < lines.size() ? selected : 0);
     filling_ = false;
 }
 

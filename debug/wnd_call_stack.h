@@ -16,7 +16,7 @@ class CWndCallStack : public QWidget, public CallStackWindow {
     explicit CWndCallStack(QWidget* owner);
 
     QWidget* Window() override { return this; }
-    void SetFrames(const std::vector<std::string>& lines) override;
+    void SetFrames(const std::vector<std::string>& lines, int selected = 0) override;
     void SetFrameChosen(std::function<void(int)> chosen) override { chosen_ = std::move(chosen); }
 
     QListWidget* List() const { return list_; }

@@ -12,9 +12,12 @@
 #include "debug/wnd_variables.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -207,6 +210,84 @@ TEST_F(SourceWindowTest, VariablesOfTheChosenFrame) {
     stack->List()->setCurrentRow(1);
     EXPECT_EQ(value(0, "n"), QStringLiteral("(none)"));
     EXPECT_EQ(value(1, "g_count"), QStringLiteral("46"));
+}
+
+// Stopped in fact(5): a structure expanded (and still expanded after the next change), watch
+// expressions added and removed, hexadecimal shown, and a global changed in place.
+TEST_F(SourceWindowTest, VariablesExpandWatchAndChangeInPlace) {
+    auto* variables = dynamic_cast<CWndVariables*>(Frame().Variables());
+    ASSERT_NE(variables, nullptr);
+    Command(ID_VIEW_VARIABLES).trigger();
+    OpenFile("main.c");
+    ChooseSourceFolder();
+    window->View()->SelectLine(24);
+    QTest::keyClick(window->View(), Qt::Key_F9);
+    Command(ID_MPU_RUN).trigger();
+    ASSERT_TRUE(RunUntilStopped());
+
+    auto row = [&](int section, const char* name) -> QTreeWidgetItem* {
+        QTreeWidgetItem* top = variables->Tree()->topLevelItem(section);
+        for (int i = 0; top && i < top->childCount(); ++i)
+            if (top->child(i)->text(0) == QLatin1String(name)) return top->child(i);
+        return nullptr;
+    };
+    auto texts = [](QTreeWidgetItem* item) {
+        QStringList parts;
+        for (int i = 0; item && i < item->childCount(); ++i)
+            parts << item->child(i)->text(0) + QLatin1Char('=') + item->child(i)->text(2);
+        return parts.join(QLatin1Char(' '));
+    };
+    QTreeWidgetItem* point = row(1, "g_pt");
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->text(1), QStringLiteral("struct point"));
+    point->setExpanded(true);
+    EXPECT_EQ(texts(point), QStringLiteral("x=3 y=-4"));
+
+    variables->WatchInput()->setText(QStringLiteral("g_arr[4] "));
+    QTest::keyClick(variables->WatchInput(), Qt::Key_Return);
+    variables->WatchInput()->setText(QStringLiteral("nosuch"));
+    QTest::keyClick(variables->WatchInput(), Qt::Key_Return);
+    EXPECT_EQ(texts(variables->Tree()->topLevelItem(2)),
+              QStringLiteral("g_arr[4]=13 nosuch=No symbol \"nosuch\" in current context."));
+    variables->RemoveWatch(row(2, "nosuch"));
+    EXPECT_EQ(texts(variables->Tree()->topLevelItem(2)), QStringLiteral("g_arr[4]=13"));
+
+    variables->HexToggle()->click();
+    EXPECT_EQ(row(1, "g_count")->text(2), QStringLiteral("0x2e"));
+    EXPECT_EQ(texts(row(1, "g_pt")), QStringLiteral("x=0x3 y=0xfffc"));
+
+    // Changing g_count: typed into its value, stored in the MPU's RAM, shown again in red.
+    // The open editor (a closed one lingers until it is deleted later).
+    auto editor = [&]() -> QLineEdit* {
+        for (auto* line : variables->Tree()->viewport()->findChildren<QLineEdit*>())
+            if (line->isVisible()) return line;
+        return nullptr;
+    };
+    auto change = [&](const char* name, const char* text) {
+        variables->EditValue(row(1, name));
+        QLineEdit* open = editor();
+        ASSERT_NE(open, nullptr);
+        open->setText(QString::fromLatin1(text));
+        QTest::keyClick(open, Qt::Key_Return);
+        // The editor commits on a queued call; the rows are made again on another.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    };
+    const uint32_t count = uint32_t(Debug().FindVariable("g_count", Pc())->location);
+    change("g_count", "100");
+    EXPECT_EQ(Cpu().Read16(count), 100u);
+    EXPECT_EQ(row(1, "g_count")->text(2), QStringLiteral("0x64"));
+    EXPECT_EQ(row(1, "g_count")->foreground(2).color(), QColor(200, 0, 0));
+    EXPECT_TRUE(variables->Message()->text().isEmpty());
+    EXPECT_EQ(texts(row(1, "g_pt")), QStringLiteral("x=0x3 y=0xfffc"));
+
+    change("g_count", "70000");
+    EXPECT_EQ(variables->Message()->text(), QStringLiteral("70000 does not fit in int (2 bytes)."));
+    EXPECT_EQ(Cpu().Read16(count), 100u);
+    EXPECT_EQ(row(1, "g_count")->text(2), QStringLiteral("0x64"));
+    // A structure as a whole cannot be typed into.
+    variables->EditValue(row(1, "g_pt"));
+    EXPECT_EQ(editor(), nullptr);
 }
 
 TEST_F(SourceWindowTest, OutsideTheSourceWindowStepOverStaysOneInstruction) {
