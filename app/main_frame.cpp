@@ -5,7 +5,7 @@
 #include "app/corvane_app.h"
 #include "app/dialog_hooks.h"
 #include "app/message_box.h"
-#include "app/tool_window_placer.h"
+#include "app/tool_windows.h"
 #include "board/board_wiring.h"
 #include "board/ui/wnd_sc1602.h"
 #include "core/h83048f.h"
@@ -40,10 +40,6 @@
 
 namespace {
 
-// Toolbar images in the strip, 16 x 15 each.
-enum ToolbarImage { kOpen, kRun, kStop, kStep, kRegisters, kMemory, kPorts, kAbout, kHelp };
-// The disassembly window's button has a picture of its own.
-constexpr int kDisassembly = kHelp + 1;
 constexpr QSize kToolbarButton{16, 15};
 
 // The command prompts: the status bar text, and after the line break the tooltip.
@@ -67,19 +63,6 @@ constexpr CommandText kCommands[] = {
     {ID_VIEW_TOOLBAR, "ツール バー(&T)", "ツール バーの 表示/非表示\nツール バーの表示切り替え"},
     {ID_VIEW_STATUS_BAR, "ステータス バー(&S)",
      "ステータス バーの 表示/非表示\nステータス バーの表示切り替え"},
-    {ID_VIEW_REGISTER, "レジスタウィンドウ(&R)",
-     "MPUのレジスタ状態を表示します\nMPUのレジスタ状態を表示します"},
-    {ID_VIEW_MEMORY, "メモリウィンドウ(&M)", "MPUのメモリを表示します\nMPUのメモリを表示します"},
-    {ID_VIEW_PORT, "ポートウィンドウ(&P)",
-     "MPUの入出力ポートを表示します\nMPUの入出力ポートを表示します"},
-    {ID_VIEW_DISASSEMBLY, "逆アセンブルウィンドウ(&D)",
-     "MPUのプログラムを逆アセンブルして表示します\nMPUのプログラムを逆アセンブルして表示します"},
-    {ID_VIEW_SOURCE, "ソースウィンドウ(&C)",
-     "プログラムのソースファイルを表示します\nプログラムのソースファイルを表示します"},
-    {ID_VIEW_CALL_STACK, "呼び出し履歴ウィンドウ(&K)",
-     "呼び出し中の関数の履歴を表示します\n呼び出し中の関数の履歴を表示します"},
-    {ID_VIEW_VARIABLES, "変数ウィンドウ(&A)",
-     "選んだフレームの引数とローカル変数、グローバル変数を表示します\n変数ウィンドウ"},
     {ID_MPU_STEP_INTO, "ステップイン(&N)",
      "ソースの次の行まで実行します (行の情報のある関数の中へ)\nステップイン"},
     {ID_MPU_STEP_OVER, "ステップオーバー(&O)",
@@ -88,10 +71,6 @@ constexpr CommandText kCommands[] = {
      "現在のサブルーチンから戻るまで実行します\nステップアウト"},
     {ID_MPU_RUN_TO_CURSOR, "カーソル位置まで実行(&C)",
      "逆アセンブルウィンドウで選んだ命令の手前まで実行します\nカーソル位置まで実行"},
-    {ID_VIEW_SERIAL_MONITOR0, "シリアルモニタ SCI0(&0)",
-     "SCI0の送受信を表示し、入力を送ります\nシリアルモニタ SCI0"},
-    {ID_VIEW_SERIAL_MONITOR1, "シリアルモニタ SCI1(&1)",
-     "SCI1の送受信を表示し、入力を送ります\nシリアルモニタ SCI1"},
     {ID_HELP_FINDER, "トピックの検索(&H)", "ヘルプ トピックの一覧\nヘルプ トピック"},
     {ID_APP_ABOUT, "バージョン情報 Corvane(&A)...",
      "プログラム情報、バージョン、著作権を表示します。\nバージョン情報"},
@@ -117,24 +96,20 @@ const Accelerator kAccelerators[] = {
     {ID_CONTEXT_HELP, QKeySequence(Qt::SHIFT | Qt::Key_F1)},
 };
 
+// The tool windows' commands stand in the 表示 menu and their buttons in the toolbar where this
+// marks.
+constexpr int kToolWindowCommands = -1;
+
 struct ToolbarButton {
     int id; // 0: separator
     int image;
 };
 constexpr ToolbarButton kToolbarLayout[] = {
-    {ID_FILE_LOAD_ROM, kOpen},
-    {0, 0},
-    {ID_MPU_RUN, kRun},
-    {ID_MPU_STOP, kStop},
-    {ID_MPU_STEP, kStep},
-    {0, 0},
-    {ID_VIEW_REGISTER, kRegisters},
-    {ID_VIEW_MEMORY, kMemory},
-    {ID_VIEW_PORT, kPorts},
-    {ID_VIEW_DISASSEMBLY, kDisassembly},
-    {0, 0},
-    {ID_APP_ABOUT, kAbout},
-    {ID_CONTEXT_HELP, kHelp},
+    {ID_FILE_LOAD_ROM, kOpen}, {0, 0},
+    {ID_MPU_RUN, kRun},        {ID_MPU_STOP, kStop},
+    {ID_MPU_STEP, kStep},      {0, 0},
+    {kToolWindowCommands, 0},  {0, 0},
+    {ID_APP_ABOUT, kAbout},    {ID_CONTEXT_HELP, kHelp},
 };
 
 // Menus: a command, or 0 for a separator.
@@ -148,10 +123,7 @@ const MenuLayout kMenus[] = {
      {ID_MPU_RUN, ID_MPU_STOP, ID_MPU_STEP, ID_MPU_STEP_INTO, ID_MPU_STEP_OVER, ID_MPU_STEP_OUT,
       ID_MPU_RUN_TO_CURSOR, 0, ID_MPU_RESET}},
     {"設定(&S)", {ID_SET_MPU, ID_SET_AD}},
-    {"表示(&V)",
-     {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT,
-      ID_VIEW_DISASSEMBLY, ID_VIEW_SOURCE, ID_VIEW_CALL_STACK, ID_VIEW_VARIABLES, 0,
-      ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1}},
+    {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, 0, kToolWindowCommands}},
     {"ヘルプ(&H)", {ID_HELP_FINDER, 0, ID_APP_ABOUT}},
 };
 
@@ -161,7 +133,6 @@ const QString kPaneMeasure = QStringLiteral("128000-1-1-1");
 // application name.
 const QString kChipExactTitleMark = QStringLiteral(" [実チップ準拠]");
 const QString kBehaviourTexts[2] = {QStringLiteral("標準動作"), QStringLiteral("実チップ準拠")};
-const QString kWindowCreationFailed = QStringLiteral("ウインドウの作成に失敗しました");
 const QString kRomLoadFailed = QStringLiteral("ROM読み込みに失敗しました");
 const QString kRecentRomPrompt = QStringLiteral("このROMファイルを読み込みます");
 const QString kRomLoadWarnings = QStringLiteral("ROMを読み込みましたが、不正なレコードがあります");
@@ -209,6 +180,8 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
     connect(view_, &CChildView::PortInputChanged, this, &CMainFrame::RecordPortData,
             Qt::DirectConnection);
 
+    tools_ = std::make_unique<ToolWindows>(this, *app_.Core(), kDebugWindowGap,
+                                           [this] { RefreshDebugWindows(); });
     CreateActions();
     CreateToolBar();
     CreateMenus();
@@ -217,7 +190,6 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
     view_->setFocus();
     ApplySizeRule();
 
-    placer_ = new ToolWindowPlacer(this, kDebugWindowGap);
     CreateDebugWindows();
     RefreshDebugWindows();
     setAcceptDrops(true);
@@ -229,6 +201,28 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
 
 CMainFrame::~CMainFrame() {
     DestroyDebugWindows();
+}
+
+RegisterWindow* CMainFrame::Registers() const {
+    return tools_->Set().registers.get();
+}
+PortWindow* CMainFrame::Ports() const {
+    return tools_->Set().ports.get();
+}
+MemoryWindow* CMainFrame::Memory() const {
+    return tools_->Set().memory.get();
+}
+DisassemblyWindow* CMainFrame::Disassembly() const {
+    return tools_->Set().disassembly.get();
+}
+SourceWindow* CMainFrame::Source() const {
+    return tools_->Set().source.get();
+}
+CallStackWindow* CMainFrame::CallStackView() const {
+    return tools_->Set().callStack.get();
+}
+VariablesWindow* CMainFrame::Variables() const {
+    return tools_->Set().variables.get();
 }
 
 QAction* CMainFrame::Action(int commandId) const {
@@ -260,6 +254,9 @@ void CMainFrame::CreateActions() {
     toolBar_ = new QToolBar(this);
     for (const CommandText& command : kCommands)
         AddAction(command.id, QString::fromUtf8(command.text), QString::fromUtf8(command.prompt));
+    for (const ToolWindowEntry& entry : ToolWindowTable())
+        tools_->Bind(entry.command, AddAction(entry.command, QString::fromUtf8(entry.text),
+                                              QString::fromUtf8(entry.prompt)));
     for (const Accelerator& accelerator : kAccelerators) {
         QAction* action = actions_.at(accelerator.id);
         action->setShortcut(accelerator.key);
@@ -268,10 +265,7 @@ void CMainFrame::CreateActions() {
         addAction(action);
     }
 
-    for (int id :
-         {ID_VIEW_STATUS_BAR, ID_VIEW_REGISTER, ID_VIEW_MEMORY, ID_VIEW_PORT, ID_VIEW_DISASSEMBLY,
-          ID_VIEW_SOURCE, ID_VIEW_SERIAL_MONITOR0, ID_VIEW_SERIAL_MONITOR1})
-        actions_.at(id)->setCheckable(true);
+    actions_.at(ID_VIEW_STATUS_BAR)->setCheckable(true);
 
     auto on = [this](int id, auto handler) {
         connect(actions_.at(id), &QAction::triggered, this, handler);
@@ -292,22 +286,6 @@ void CMainFrame::CreateActions() {
         statusBar()->setVisible(visible);
         ApplySizeRule();
     });
-    on(ID_VIEW_REGISTER,
-       [this] { OnToggleWindow(registers_ ? registers_->Window() : nullptr, true); });
-    on(ID_VIEW_MEMORY, [this] { OnToggleWindow(memory_ ? memory_->Window() : nullptr, true); });
-    on(ID_VIEW_PORT, [this] { OnToggleWindow(ports_ ? ports_->Window() : nullptr, false); });
-    on(ID_VIEW_DISASSEMBLY,
-       [this] { OnToggleWindow(disassembly_ ? disassembly_->Window() : nullptr, true); });
-    on(ID_VIEW_SOURCE, [this] { OnToggleWindow(source_ ? source_->Window() : nullptr, true); });
-    on(ID_VIEW_VARIABLES,
-       [this] { OnToggleWindow(variables_ ? variables_->Window() : nullptr, true); });
-    on(ID_VIEW_CALL_STACK,
-       [this] { OnToggleWindow(callStack_ ? callStack_->Window() : nullptr, true); });
-    for (int channel = 0; channel < 2; ++channel)
-        on(ID_VIEW_SERIAL_MONITOR0 + channel, [this, channel] {
-            const auto& monitor = serialMonitors_[channel];
-            OnToggleWindow(monitor ? monitor->Window() : nullptr, false);
-        });
     on(ID_HELP_FINDER, &CMainFrame::OnHelpTopics);
     on(ID_APP_ABOUT, &CMainFrame::OnAbout);
     on(ID_HELP, &CMainFrame::OnHelp);
@@ -322,14 +300,20 @@ void CMainFrame::CreateToolBar() {
     toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
     toolBar_->setIconSize(kToolbarButton);
     const QPixmap strip = LoadBoardPicture(corvane_resources::kToolbar);
+    auto addButton = [&](int id, int image) {
+        QAction* action = actions_.at(id);
+        action->setIcon(ToolbarIcon(strip, image));
+        toolBar_->addAction(action);
+    };
     for (const ToolbarButton& button : kToolbarLayout) {
         if (button.id == 0) {
             toolBar_->addSeparator();
-            continue;
+        } else if (button.id == kToolWindowCommands) {
+            for (const ToolWindowEntry& entry : ToolWindowTable())
+                if (entry.toolbarImage != kNoButton) addButton(entry.command, entry.toolbarImage);
+        } else {
+            addButton(button.id, button.image);
         }
-        QAction* action = actions_.at(button.id);
-        action->setIcon(ToolbarIcon(strip, button.image));
-        toolBar_->addAction(action);
     }
     addToolBar(Qt::TopToolBarArea, toolBar_);
     // Showing, hiding, floating or docking the toolbar changes the frame's size at once.
@@ -342,10 +326,16 @@ void CMainFrame::CreateMenus() {
     for (const MenuLayout& layout : kMenus) {
         QMenu* menu = menuBar()->addMenu(QString::fromUtf8(layout.title));
         for (int id : layout.items) {
-            if (id == 0)
+            if (id == 0) {
                 menu->addSeparator();
-            else
+            } else if (id == kToolWindowCommands) {
+                for (const ToolWindowEntry& entry : ToolWindowTable()) {
+                    if (entry.newGroup) menu->addSeparator();
+                    menu->addAction(actions_.at(entry.command));
+                }
+            } else {
                 menu->addAction(actions_.at(id));
+            }
         }
         if (!fileMenu_) fileMenu_ = menu;
     }
@@ -403,141 +393,40 @@ void CMainFrame::CreateStatusBar() {
     }
 }
 
+// The windows that talk with the debugger are told how.
 void CMainFrame::CreateDebugWindows() {
-    auto reportFailure = [this] { ShowAppMessage(this, kWindowCreationFailed); };
-    registers_ = CreateRegisterWindow(this, QPoint());
-    if (!registers_) reportFailure();
-
-    std::vector<int> portNumbers;
-    for (int port = 1; port <= kPortCount; ++port)
-        portNumbers.push_back(port);
-    ports_ = CreatePortWindow(this, QPoint(), portNumbers);
-    if (!ports_) {
-        reportFailure();
-    } else {
-        const H83048F& cpu = *app_.Core();
-        for (int port = 0; port < kPortCount; ++port)
-            ports_->SetRow(port, PortDirection(cpu, port), PortData(cpu, port));
-    }
-
-    memory_ = CreateMemoryWindow(*app_.Core(), QPoint());
-    if (!memory_) reportFailure();
-
-    for (int channel = 0; channel < 2; ++channel) {
-        serialMonitors_[channel] = CreateSerialMonitorWindow(this, QPoint(), *app_.Core(), channel);
-        if (!serialMonitors_[channel]) reportFailure();
-    }
-
-    disassembly_ = CreateDisassemblyWindow(this, QPoint(), *app_.Core());
-    if (!disassembly_)
-        reportFailure();
-    else
-        disassembly_->SetBreakpointToggle([this](uint32_t a) { OnToggleBreakpoint(a); });
-
-    source_ = CreateSourceWindow(this, QPoint());
-    if (!source_) {
-        reportFailure();
-    } else {
-        source_->SetBreakpointToggle(
+    tools_->Create();
+    ToolWindowSet& windows = tools_->Set();
+    if (windows.disassembly)
+        windows.disassembly->SetBreakpointToggle([this](uint32_t a) { OnToggleBreakpoint(a); });
+    if (windows.source) {
+        windows.source->SetBreakpointToggle(
             [this](int file, uint32_t line) { OnToggleLineBreakpoint(file, line); });
-        source_->SetFolderChosen([this](const QString& folder) {
+        windows.source->SetFolderChosen([this](const QString& folder) {
             debugger_.AddSourceFolder(folder);
             SetSourceProgram();
             RefreshDebugWindows();
         });
         SetSourceProgram();
     }
-
-    callStack_ = CreateCallStackWindow(this, QPoint());
-    if (!callStack_)
-        reportFailure();
-    else
-        callStack_->SetFrameChosen([this](int frame) { ShowFrame(size_t(frame)); });
-    variables_ = CreateVariablesWindow(this, QPoint());
-    if (!variables_)
-        reportFailure();
-    else
-        variables_->SetHandlers({[this] { ShowVariables(); },
-                                 [this](const std::string& expression) {
-                                     return shownFrame_ < frames_.size()
-                                                ? debugger_.Parts(frames_[shownFrame_], expression,
-                                                                  variables_->Hexadecimal())
-                                                : DebugSession::VariableRows();
-                                 },
-                                 [this](const std::string& expression, const std::string& value) {
-                                     return ChangeVariable(expression, value);
-                                 }});
-
-    // Each window goes beside the frame now, and again when it is first shown: the window
-    // manager places the frame only once it shows, and the user may have moved it since. The
-    // placer keeps it on the screen and off the frame where the screen has room.
-    for (QWidget* window : DebugWindows()) {
-        window->move(DebugWindowPlace(window));
-        window->installEventFilter(this);
-        placer_->Manage(window, [this, window] { return DebugWindowPlace(window); });
-    }
-}
-
-std::vector<QWidget*> CMainFrame::DebugWindows() const {
-    std::vector<QWidget*> windows;
-    if (registers_) windows.push_back(registers_->Window());
-    if (ports_) windows.push_back(ports_->Window());
-    if (memory_) windows.push_back(memory_->Window());
-    if (disassembly_) windows.push_back(disassembly_->Window());
-    if (source_) windows.push_back(source_->Window());
-    if (callStack_) windows.push_back(callStack_->Window());
-    if (variables_) windows.push_back(variables_->Window());
-    for (const auto& monitor : serialMonitors_)
-        if (monitor) windows.push_back(monitor->Window());
-    return windows;
-}
-
-// The register window stands right of the frame at its top, the port window under it, the
-// disassembly window right of them, the memory window and any other below the frame. These are
-// the places wanted where the screen has room (the placer fits them to it). They keep at least the
-// distances that the frame's requested size gives, and keep off the frame when its real outer size
-// is larger (a window manager's decorations, a toolbar docked at the side), so none covers the
-// board.
-QPoint CMainFrame::DebugWindowPlace(const QWidget* window) const {
-    const QRect frame = frameGeometry();
-    const QPoint beside(frame.x() + std::max(kRequestedWidth, frame.width()) + kDebugWindowGap,
-                        frame.y());
-    if (registers_ && window == registers_->Window()) return beside;
-    if (ports_ && window == ports_->Window()) {
-        int registerHeight = 0;
-        if (registers_) {
-            // A window not shown yet has no decorations; count the frame's own instead.
-            const QWidget* above = registers_->Window();
-            registerHeight = std::max(above->frameGeometry().height(),
-                                      above->height() + frame.height() - height());
-        }
-        return beside + QPoint(0, registerHeight + kDebugWindowGap);
-    }
-    if (disassembly_ && window == disassembly_->Window()) {
-        int columnWidth = 0;
-        for (const QWidget* left :
-             {registers_ ? registers_->Window() : nullptr, ports_ ? ports_->Window() : nullptr})
-            if (left)
-                columnWidth = std::max({columnWidth, left->frameGeometry().width(),
-                                        left->width() + frame.width() - width()});
-        return beside + QPoint(columnWidth + kDebugWindowGap, 0);
-    }
-    return QPoint(frame.x(),
-                  frame.y() + std::max(kRequestedHeight, frame.height()) + kDebugWindowGap);
+    if (windows.callStack)
+        windows.callStack->SetFrameChosen([this](int frame) { ShowFrame(size_t(frame)); });
+    if (windows.variables)
+        windows.variables->SetHandlers(
+            {[this] { ShowVariables(); },
+             [this](const std::string& expression) {
+                 return shownFrame_ < frames_.size()
+                            ? debugger_.Parts(frames_[shownFrame_], expression,
+                                              Variables()->Hexadecimal())
+                            : DebugSession::VariableRows();
+             },
+             [this](const std::string& expression, const std::string& value) {
+                 return ChangeVariable(expression, value);
+             }});
 }
 
 void CMainFrame::DestroyDebugWindows() {
-    for (QWidget* window : DebugWindows())
-        placer_->Forget(window);
-    ports_.reset();
-    registers_.reset();
-    memory_.reset();
-    disassembly_.reset();
-    source_.reset();
-    callStack_.reset();
-    variables_.reset();
-    for (auto& monitor : serialMonitors_)
-        monitor.reset();
+    tools_->Destroy();
 }
 
 // --- Size rule ---
@@ -565,27 +454,7 @@ void CMainFrame::UpdateCommandStates() {
     for (int id : {ID_MPU_STEP_INTO, ID_MPU_STEP_OVER, ID_MPU_STEP_OUT, ID_MPU_RUN_TO_CURSOR})
         actions_.at(id)->setEnabled(romLoaded_ && !running);
     actions_.at(ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
-    auto visible = [](QWidget* window) { return window && window->isVisible(); };
-    actions_.at(ID_VIEW_REGISTER)->setChecked(visible(registers_ ? registers_->Window() : nullptr));
-    actions_.at(ID_VIEW_MEMORY)->setChecked(visible(memory_ ? memory_->Window() : nullptr));
-    actions_.at(ID_VIEW_PORT)->setChecked(visible(ports_ ? ports_->Window() : nullptr));
-    actions_.at(ID_VIEW_DISASSEMBLY)
-        ->setChecked(visible(disassembly_ ? disassembly_->Window() : nullptr));
-    actions_.at(ID_VIEW_SOURCE)->setChecked(visible(source_ ? source_->Window() : nullptr));
-    actions_.at(ID_VIEW_VARIABLES)
-        ->setChecked(visible(variables_ ? variables_->Window() : nullptr));
-    actions_.at(ID_VIEW_CALL_STACK)
-        ->setChecked(visible(callStack_ ? callStack_->Window() : nullptr));
-    for (int channel = 0; channel < 2; ++channel)
-        actions_.at(ID_VIEW_SERIAL_MONITOR0 + channel)
-            ->setChecked(
-                visible(serialMonitors_[channel] ? serialMonitors_[channel]->Window() : nullptr));
-}
-
-bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    // A debug window shown or hidden (also by its close box): the toggles follow.
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) UpdateCommandStates();
-    return QMainWindow::eventFilter(watched, event);
+    tools_->UpdateChecks();
 }
 
 // --- Commands ---
@@ -621,7 +490,7 @@ bool CMainFrame::LoadRom(const QString& path) {
         return false;
     }
     const QString symbols = debugger_.LoadRom(path);
-    if (disassembly_) disassembly_->SetSymbols(debugger_.Symbols());
+    if (Disassembly()) Disassembly()->SetSymbols(debugger_.Symbols());
     SetSourceProgram();
     ResetMpu();
     romLoaded_ = true;
@@ -689,17 +558,8 @@ void CMainFrame::OnAnalogInputs() {
     ShowAnalogInputDialog(this, *app_.Core());
 }
 
-void CMainFrame::OnToggleWindow(QWidget* window, bool refresh) {
-    if (window) window->setVisible(!window->isVisible());
-    UpdateCommandStates();
-    if (refresh) RefreshDebugWindows();
-}
-
 void CMainFrame::RefreshDebugWindows() {
-    if (registers_) registers_->LoadSnapshot(*app_.Core());
-    if (memory_) memory_->RefreshView();
-    if (disassembly_) disassembly_->FollowPc();
-    if (source_) source_->ShowAddress(app_.Core()->PC & app_.Core()->AddressMask);
+    tools_->Refresh();
     RefreshCallStack();
 }
 
@@ -711,25 +571,26 @@ void CMainFrame::RefreshCallStack(size_t frame) {
 
 bool CMainFrame::WalkCallStack(size_t frame) {
     frames_.clear();
-    auto shown = [](auto& window) { return window && window->Window()->isVisible(); };
-    if (!romLoaded_ || !(shown(callStack_) || shown(variables_))) return false;
+    auto shown = [](auto* window) { return window && window->Window()->isVisible(); };
+    if (!romLoaded_ || !(shown(CallStackView()) || shown(Variables()))) return false;
     frames_ = debugger_.CallStack();
     shownFrame_ = frame < frames_.size() ? frame : 0;
-    if (callStack_) callStack_->SetFrames(debugger_.BacktraceLines(frames_), int(shownFrame_));
+    if (CallStackView())
+        CallStackView()->SetFrames(debugger_.BacktraceLines(frames_), int(shownFrame_));
     return true;
 }
 
 void CMainFrame::ShowFrame(size_t frame) {
     if (frame >= frames_.size()) return;
     shownFrame_ = frame;
-    if (source_) source_->ShowAddress(DebugSession::FrameLineAddress(frames_, frame));
+    if (Source()) Source()->ShowAddress(DebugSession::FrameLineAddress(frames_, frame));
     ShowVariables();
 }
 
 void CMainFrame::ShowVariables() {
-    if (!variables_ || shownFrame_ >= frames_.size()) return;
-    variables_->SetRows(debugger_.Variables(frames_[shownFrame_], variables_->Watches(),
-                                            variables_->Hexadecimal()));
+    if (!Variables() || shownFrame_ >= frames_.size()) return;
+    Variables()->SetRows(debugger_.Variables(frames_[shownFrame_], Variables()->Watches(),
+                                             Variables()->Hexadecimal()));
 }
 
 std::string CMainFrame::ChangeVariable(const std::string& expression, const std::string& value) {
@@ -740,15 +601,16 @@ std::string CMainFrame::ChangeVariable(const std::string& expression, const std:
     if (!error.empty()) return error;
     // The store may have changed what the other windows show, and the frames (a register);
     // the variables window makes its rows again itself once the edit has ended.
-    if (registers_) registers_->LoadSnapshot(*app_.Core());
-    if (memory_) memory_->RefreshView();
+    ToolWindowSet& windows = tools_->Set();
+    if (windows.registers) windows.registers->LoadSnapshot(*app_.Core());
+    if (windows.memory) windows.memory->RefreshView();
     WalkCallStack(shownFrame_);
     return "";
 }
 
 void CMainFrame::SetSourceProgram() {
-    if (!source_) return;
-    source_->SetProgram(
+    if (!Source()) return;
+    Source()->SetProgram(
         &debugger_.DebugInformation(), &debugger_.Sources(),
         [this](int file, uint32_t line) { return debugger_.LineHasBreakpoint(file, line); });
 }
@@ -756,7 +618,7 @@ void CMainFrame::SetSourceProgram() {
 // --- Debugger ---
 
 bool CMainFrame::SourceHasFocus() const {
-    return source_ && source_->Window()->isActiveWindow();
+    return Source() && Source()->Window()->isActiveWindow();
 }
 
 void CMainFrame::OnStepInto() {
@@ -779,14 +641,14 @@ void CMainFrame::OnStepOut() {
 void CMainFrame::OnRunToCursor() {
     if (!romLoaded_ || app_.RunFlag()) return;
     if (SourceHasFocus()) {
-        const std::optional<uint32_t> line = source_->SelectedLine();
+        const std::optional<uint32_t> line = Source()->SelectedLine();
         const std::optional<DebugRun> run =
-            line ? debugger_.RunToLine(source_->ShownFile(), *line) : std::nullopt;
+            line ? debugger_.RunToLine(Source()->ShownFile(), *line) : std::nullopt;
         if (run) StartDebugRun(*run == DebugRun::RunUntilStop);
         return;
     }
     const std::optional<uint32_t> cursor =
-        disassembly_ ? disassembly_->SelectedAddress() : std::nullopt;
+        Disassembly() ? Disassembly()->SelectedAddress() : std::nullopt;
     if (!cursor) return;
     StartDebugRun(RunToAddress(*app_.Core(), *cursor) == DebugRun::RunUntilStop);
 }
@@ -812,14 +674,14 @@ void CMainFrame::OnDebugStopped() {
 
 void CMainFrame::OnToggleBreakpoint(uint32_t address) {
     debugger_.ToggleBreakpoint(address);
-    if (disassembly_) disassembly_->RefreshView();
-    if (source_) source_->RefreshView();
+    if (Disassembly()) Disassembly()->RefreshView();
+    if (Source()) Source()->RefreshView();
 }
 
 void CMainFrame::OnToggleLineBreakpoint(int file, uint32_t line) {
     debugger_.ToggleLineBreakpoint(file, line);
-    if (disassembly_) disassembly_->RefreshView();
-    if (source_) source_->RefreshView();
+    if (Disassembly()) Disassembly()->RefreshView();
+    if (Source()) Source()->RefreshView();
 }
 
 void CMainFrame::OnAbout() {
@@ -870,11 +732,11 @@ QString CMainFrame::BehaviourText() const {
 }
 
 void CMainFrame::RecordPortWrite(int portIndex, uint8_t direction, uint8_t data) {
-    if (ports_ && ports_->Window()->isVisible()) ports_->SetRow(portIndex, direction, data);
+    if (Ports() && Ports()->Window()->isVisible()) Ports()->SetRow(portIndex, direction, data);
 }
 
 void CMainFrame::RecordPortData(int portIndex, uint8_t data) {
-    if (ports_ && ports_->Window()->isVisible()) ports_->SetRowData(portIndex, data);
+    if (Ports() && Ports()->Window()->isVisible()) Ports()->SetRowData(portIndex, data);
 }
 
 // --- Showing and closing ---

@@ -18,7 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
-class ToolWindowPlacer;
+class ToolWindows;
 
 // Command identifiers of the menu, the toolbar and the accelerators.
 enum CommandId : int {
@@ -72,13 +72,13 @@ class CMainFrame : public QMainWindow {
     QToolBar* ToolBar() const { return toolBar_; }
     bool RomLoaded() const { return romLoaded_; }
 
-    RegisterWindow* Registers() const { return registers_.get(); }
-    PortWindow* Ports() const { return ports_.get(); }
-    MemoryWindow* Memory() const { return memory_.get(); }
-    DisassemblyWindow* Disassembly() const { return disassembly_.get(); }
-    SourceWindow* Source() const { return source_.get(); }
-    CallStackWindow* CallStackView() const { return callStack_.get(); }
-    VariablesWindow* Variables() const { return variables_.get(); }
+    RegisterWindow* Registers() const;
+    PortWindow* Ports() const;
+    MemoryWindow* Memory() const;
+    DisassemblyWindow* Disassembly() const;
+    SourceWindow* Source() const;
+    CallStackWindow* CallStackView() const;
+    VariablesWindow* Variables() const;
     const DebugSession& Debugger() const { return debugger_; }
 
     // The ROM load after the file has been chosen (also used for a ROM named on the command
@@ -111,7 +111,6 @@ class CMainFrame : public QMainWindow {
 
   protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // A ROM file dropped on the window loads as if chosen in the open dialog.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -123,8 +122,6 @@ class CMainFrame : public QMainWindow {
     void CreateToolBar();
     void CreateStatusBar();
     void CreateDebugWindows();
-    std::vector<QWidget*> DebugWindows() const;
-    QPoint DebugWindowPlace(const QWidget* window) const;
     void DestroyDebugWindows();
     void UpdateCommandStates();
     void ShowBehaviour();
@@ -138,7 +135,6 @@ class CMainFrame : public QMainWindow {
     void OnStep();
     void OnSettings();
     void OnAnalogInputs();
-    void OnToggleWindow(QWidget* window, bool refresh);
     // The debugger's commands and stops.
     void OnStepOver();
     void OnStepOut();
@@ -170,17 +166,9 @@ class CMainFrame : public QMainWindow {
     QList<QAction*> recentActions_; // the recent ROM entries and their two separators
     QStringList recentRoms_;
     bool romLoaded_ = false;
-    std::unique_ptr<RegisterWindow> registers_;
-    std::unique_ptr<PortWindow> ports_;
-    std::unique_ptr<MemoryWindow> memory_;
-    std::unique_ptr<DisassemblyWindow> disassembly_;
-    std::array<std::unique_ptr<SerialMonitorWindow>, 2> serialMonitors_;
-    std::unique_ptr<SourceWindow> source_;
-    std::unique_ptr<CallStackWindow> callStack_;
-    std::unique_ptr<VariablesWindow> variables_;
     std::vector<StackFrame> frames_; // the call stack of the last stop
     size_t shownFrame_ = 0;          // the frame whose variables show
     DebugSession debugger_;
-    // Places the debug windows on the screen as they are shown.
-    ToolWindowPlacer* placer_ = nullptr;
+    // The debug windows: made, placed, toggled and refreshed by their table.
+    std::unique_ptr<ToolWindows> tools_;
 };
