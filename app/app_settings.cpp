@@ -181,40 +181,63 @@ void WriteStoredBreakpoints(QSettings& store, const QString& romPath,
 
 namespace {
 
-const QString kSourceFolderGroup = QStringLiteral("SourceFolders");
+// A list of texts per ROM file: group `group`, entries N\rom and N\<key>.
+struct RomListGroup {
+    QString group, key;
+};
+const RomListGroup kSourceFolders{QStringLiteral("SourceFolders"), QStringLiteral("folders")};
+const RomListGroup kWatches{QStringLiteral("Watches"), QStringLiteral("expressions")};
 
-std::vector<std::pair<QString, QStringList>> ReadSourceFolderEntries(QSettings& store) {
+std::vector<std::pair<QString, QStringList>> ReadRomListEntries(QSettings& store,
+                                                                const RomListGroup& list) {
     std::vector<std::pair<QString, QStringList>> entries;
-    const int size = store.beginReadArray(kSourceFolderGroup);
+    const int size = store.beginReadArray(list.group);
     for (int i = 0; i < size && i < kStoredBreakpointRoms; ++i) {
         store.setArrayIndex(i);
         entries.emplace_back(store.value(QStringLiteral("rom")).toString(),
-                             store.value(QStringLiteral("folders")).toStringList());
+                             store.value(list.key).toStringList());
     }
     store.endArray();
     return entries;
 }
 
+QStringList ReadRomList(QSettings& store, const RomListGroup& list, const QString& romPath) {
+    for (const auto& [rom, texts] : ReadRomListEntries(store, list))
+        if (rom == romPath) return texts;
+    return {};
+}
+
+void WriteRomList(QSettings& store, const RomListGroup& list, const QString& romPath,
+                  const QStringList& texts) {
+    auto entries = ReadRomListEntries(store, list);
+    std::erase_if(entries, [&](const auto& e) { return e.first == romPath; });
+    if (!texts.isEmpty()) entries.insert(entries.begin(), {romPath, texts});
+    if (entries.size() > size_t(kStoredBreakpointRoms)) entries.resize(kStoredBreakpointRoms);
+    store.remove(list.group);
+    store.beginWriteArray(list.group, int(entries.size()));
+    for (int i = 0; i < int(entries.size()); ++i) {
+        store.setArrayIndex(i);
+        store.setValue(QStringLiteral("rom"), entries[size_t(i)].first);
+        store.setValue(list.key, entries[size_t(i)].second);
+    }
+    store.endArray();
+}
+
 } // namespace
 
 QStringList ReadStoredSourceFolders(QSettings& store, const QString& romPath) {
-    for (const auto& [rom, folders] : ReadSourceFolderEntries(store))
-        if (rom == romPath) return folders;
-    return {};
+    return ReadRomList(store, kSourceFolders, romPath);
 }
 
 void WriteStoredSourceFolders(QSettings& store, const QString& romPath,
                               const QStringList& folders) {
-    auto entries = ReadSourceFolderEntries(store);
-    std::erase_if(entries, [&](const auto& e) { return e.first == romPath; });
-    if (!folders.isEmpty()) entries.insert(entries.begin(), {romPath, folders});
-    if (entries.size() > size_t(kStoredBreakpointRoms)) entries.resize(kStoredBreakpointRoms);
-    store.remove(kSourceFolderGroup);
-    store.beginWriteArray(kSourceFolderGroup, int(entries.size()));
-    for (int i = 0; i < int(entries.size()); ++i) {
-        store.setArrayIndex(i);
-        store.setValue(QStringLiteral("rom"), entries[size_t(i)].first);
-        store.setValue(QStringLiteral("folders"), entries[size_t(i)].second);
-    }
-    store.endArray();
+    WriteRomList(store, kSourceFolders, romPath, folders);
+}
+
+QStringList ReadStoredWatches(QSettings& store, const QString& romPath) {
+    return ReadRomList(store, kWatches, romPath);
+}
+
+void WriteStoredWatches(QSettings& store, const QString& romPath, const QStringList& watches) {
+    WriteRomList(store, kWatches, romPath, watches);
 }

@@ -64,3 +64,7 @@ void WriteStoredBreakpoints(QSettings& store, const QString& romPath,
 // N\folders, the most recently changed ROM first, as many ROMs as for breakpoints.
 QStringList ReadStoredSourceFolders(QSettings& store, const QString& romPath);
 void WriteStoredSourceFolders(QSettings& store, const QString& romPath, const QStringList& folders);
+// The variables window's watch expressions per ROM, group [Watches]: entries N\rom and
+// N\expressions, kept like the source folders.
+QStringList ReadStoredWatches(QSettings& store, const QString& romPath);
+void WriteStoredWatches(QSettings& store, const QString& romPath, const QStringList& watches);

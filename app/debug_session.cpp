@@ -38,6 +38,9 @@ QString DebugSession::LoadRom(const QString& path) {
     for (uint32_t address : ReadStoredBreakpoints(*store, romPath_))
         cpu_.Debug.breakpoints.Add(address);
     sourceFolders_ = ReadStoredSourceFolders(*store, romPath_);
+    watches_.clear();
+    for (const QString& watch : ReadStoredWatches(*store, romPath_))
+        watches_.push_back(watch.toStdString());
     ResetSources();
 
     if (symbols_)
@@ -80,6 +83,15 @@ void DebugSession::AddSourceFolder(const QString& folder) {
         WriteStoredSourceFolders(*store, romPath_, sourceFolders_);
     }
     ResetSources();
+}
+
+void DebugSession::SetWatches(const std::vector<std::string>& watches) {
+    watches_ = watches;
+    if (romPath_.isEmpty()) return;
+    QStringList texts;
+    for (const std::string& watch : watches)
+        texts << QString::fromStdString(watch);
+    WriteStoredWatches(*OpenProfileStore(), romPath_, texts);
 }
 
 bool DebugSession::ToggleLineBreakpoint(int file, uint32_t line) {

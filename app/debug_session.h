@@ -43,6 +43,9 @@ class DebugSession {
     SourceFiles& Sources() { return *sources_; }
     // Adds a folder to search for the ROM's source files, first, and keeps it in the profile.
     void AddSourceFolder(const QString& folder);
+    // The variables window's watch expressions, kept per ROM in the profile.
+    const std::vector<std::string>& Watches() const { return watches_; }
+    void SetWatches(const std::vector<std::string>& watches);
 
     // A breakpoint on a source line: on the line's first address in each function that has
     // code for it (a line without code: the next that has some). Clears them all when any is
@@ -94,6 +97,7 @@ class DebugSession {
     DebugInfo debugInfo_;
     std::map<std::string, std::string> shownValues_; // by function and name, for the marks
     QStringList sourceFolders_;
+    std::vector<std::string> watches_;
     std::unique_ptr<SourceFiles> sources_ =
         std::make_unique<SourceFiles>(std::vector<std::string>{}, std::string());
     std::unique_ptr<LineStepper> stepper_ = std::make_unique<LineStepper>(debugInfo_);

@@ -129,6 +129,8 @@ class VariablesWindow {
         std::function<std::vector<Row>(const std::string& expression)> parts;
         // Stores `value` into what `expression` names; "" or why it cannot.
         std::function<std::string(const std::string& expression, const std::string& value)> change;
+        // The user added or removed a watch expression.
+        std::function<void(const std::vector<std::string>& watches)> watchesChanged;
     };
     virtual ~VariablesWindow() = default;
     virtual QWidget* Window() = 0;

@@ -422,7 +422,8 @@ void CMainFrame::CreateDebugWindows() {
              },
              [this](const std::string& expression, const std::string& value) {
                  return ChangeVariable(expression, value);
-             }});
+             },
+             [this](const std::vector<std::string>& watches) { debugger_.SetWatches(watches); }});
 }
 
 void CMainFrame::DestroyDebugWindows() {
@@ -491,6 +492,7 @@ bool CMainFrame::LoadRom(const QString& path) {
     }
     const QString symbols = debugger_.LoadRom(path);
     if (Disassembly()) Disassembly()->SetSymbols(debugger_.Symbols());
+    if (Variables()) Variables()->SetWatches(debugger_.Watches());
     SetSourceProgram();
     ResetMpu();
     romLoaded_ = true;

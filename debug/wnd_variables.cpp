@@ -61,7 +61,7 @@ CWndVariables::CWndVariables(QWidget* owner)
     tree_->setColumnWidth(1, 18 * digit);
     resize(70 * digit, 20 * tree_->fontMetrics().height());
 
-    connect(watchInput_, &QLineEdit::returnPressed, this, &CWndVariables::AddWatch);
+    connect(watchInput_, &QLineEdit::returnPressed, this, &CWndVariables::AddWatchTyped);
     connect(hex_, &QCheckBox::toggled, this, &CWndVariables::Refresh);
     connect(tree_, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
         if (building_ || item->data(0, kExpressionRole).isNull()) return;
@@ -144,12 +144,17 @@ void CWndVariables::OnValueEdited(QTreeWidgetItem* item, int column) {
     QMetaObject::invokeMethod(this, &CWndVariables::Refresh, Qt::QueuedConnection);
 }
 
-void CWndVariables::AddWatch() {
+void CWndVariables::AddWatch(const std::string& expression) {
+    watches_.push_back(expression);
+    if (handlers_.watchesChanged) handlers_.watchesChanged(watches_);
+    Refresh();
+}
+
+void CWndVariables::AddWatchTyped() {
     const std::string expression = watchInput_->text().trimmed().toStdString();
     if (expression.empty()) return;
-    watches_.push_back(expression);
     watchInput_->clear();
-    Refresh();
+    AddWatch(expression);
 }
 
 void CWndVariables::RemoveWatch(QTreeWidgetItem* item) {
@@ -157,6 +162,7 @@ void CWndVariables::RemoveWatch(QTreeWidgetItem* item) {
     const int index = item->data(0, kWatchRole).toInt();
     if (index < 0 || size_t(index) >= watches_.size()) return;
     watches_.erase(watches_.begin() + index);
+    if (handlers_.watchesChanged) handlers_.watchesChanged(watches_);
     Refresh();
 }
 
@@ -173,10 +179,7 @@ void CWndVariables::ShowMenu(const QPoint& position) {
     } else {
         const std::string expression = Expression(item);
         connect(menu.addAction(QStringLiteral("ウォッチ式に追加")), &QAction::triggered, this,
-                [this, expression] {
-                    watches_.push_back(expression);
-                    Refresh();
-                });
+                [this, expression] { AddWatch(expression); });
     }
     menu.exec(tree_->viewport()->mapToGlobal(position));
 }

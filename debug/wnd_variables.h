@@ -44,7 +44,8 @@ class CWndVariables : public QWidget, public VariablesWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void AddWatch();
+    void AddWatchTyped();
+    void AddWatch(const std::string& expression);
     void AddRow(QTreeWidgetItem* parent, const Row& row);
     void ShowParts(QTreeWidgetItem* item);
     void OnValueEdited(QTreeWidgetItem* item, int column);

@@ -251,6 +251,12 @@ TEST_F(SourceWindowTest, VariablesExpandWatchAndChangeInPlace) {
               QStringLiteral("g_arr[4]=13 nosuch=No symbol \"nosuch\" in current context."));
     variables->RemoveWatch(row(2, "nosuch"));
     EXPECT_EQ(texts(variables->Tree()->topLevelItem(2)), QStringLiteral("g_arr[4]=13"));
+    // Kept per ROM: loaded again, the ROM brings its watches back.
+    variables->SetWatches({});
+    ASSERT_TRUE(Frame().LoadRom(QStringLiteral(SOURCEDEBUG_MOT)));
+    EXPECT_EQ(variables->Watches(), std::vector<std::string>{"g_arr[4]"});
+    Command(ID_MPU_RUN).trigger();
+    ASSERT_TRUE(RunUntilStopped());
 
     variables->HexToggle()->click();
     EXPECT_EQ(row(1, "g_count")->text(2), QStringLiteral("0x2e"));
