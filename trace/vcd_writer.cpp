@@ -1,6 +1,5 @@
 #include "trace/vcd_writer.h"
 
-#include <cinttypes>
 #include <cmath>
 
 namespace {
@@ -16,6 +15,7 @@ constexpr Unit kUnits[] = {{"1ns", 1000},  {"100ps", 100}, {"10ps", 10},  {"1ps"
 
 VcdFile::VcdFile(std::FILE* out, double clockMHz, const std::vector<int>& pins)
     : out_(out), statePs_(1e6 / clockMHz) {
+    buffer_.reserve(kBufferSize + 64);
     timescale_ = "1ps";
     for (const Unit& unit : kUnits) {
         const double units = statePs_ / unit.ps;
@@ -42,21 +42,59 @@ uint64_t VcdFile::Time(uint64_t state) const {
     return uint64_t(std::llround(double(state) * statePs_));
 }
 
+VcdFile::~VcdFile() {
+    WriteOut();
+}
+
+// A busy pin makes millions of lines: they are formatted by hand into a buffer that goes out
+// in large writes.
+void VcdFile::WriteOut() {
+    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    buffer_.clear();
+}
+
 void VcdFile::Stamp(uint64_t state) {
     const uint64_t time = Time(state);
     if (stamped_ && time <= lastTime_) return;
     stamped_ = true;
     lastTime_ = time;
-    std::fprintf(out_, "#%" PRIu64 "\n", time);
+    // Two digits a division.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930"
+        "31323334353637383940414243444546474849505152535455565758596061"
+        "62636465666768697071727374757677787980818283848586878889909192"
+        "93949596979899";
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    uint64_t rest = time;
+    while (rest >= 100) {
+        const unsigned pair = unsigned(rest % 100) * 2;
+        rest /= 100;
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
+    }
+    if (rest >= 10) {
+        *--p = kPairs[rest * 2 + 1];
+        *--p = kPairs[rest * 2];
+    } else {
+        *--p = char('0' + rest);
+    }
+    buffer_.push_back('#');
+    buffer_.append(p, size_t(end - p));
+    buffer_.push_back('\n');
 }
 
 void VcdFile::Change(uint64_t state, int pin, bool level) {
     if (!ids_[pin]) return;
     Stamp(state);
-    std::fprintf(out_, "%c%c\n", level ? '1' : '0', ids_[pin]);
+    const char line[3] = {level ? '1' : '0', ids_[pin], '\n'};
+    buffer_.append(line, 3);
+    if (buffer_.size() >= kBufferSize) WriteOut();
 }
 
 void VcdFile::End(uint64_t state) {
     Stamp(state);
+    WriteOut();
     std::fflush(out_);
 }
