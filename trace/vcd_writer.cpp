@@ -1,5 +1,6 @@
 #include "trace/vcd_writer.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -15,7 +16,6 @@ constexpr Unit kUnits[] = {{"1ns", 1000},  {"100ps", 100}, {"10ps", 10},  {"1ps"
 
 VcdFile::VcdFile(std::FILE* out, double clockMHz, const std::vector<int>& pins)
     : out_(out), statePs_(1e6 / clockMHz) {
-    buffer_.reserve(kBufferSize + 64);
     timescale_ = "1ps";
     for (const Unit& unit : kUnits) {
         const double units = statePs_ / unit.ps;
@@ -49,8 +49,8 @@ VcdFile::~VcdFile() {
 // A busy pin makes millions of lines: they are formatted by hand into a buffer that goes out
 // in large writes.
 void VcdFile::WriteOut() {
-    if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-    buffer_.clear();
+    if (used_) std::fwrite(buffer_, 1, used_, out_);
+    used_ = 0;
 }
 
 void VcdFile::Stamp(uint64_t state) {
@@ -58,15 +58,28 @@ void VcdFile::Stamp(uint64_t state) {
     if (stamped_ && time <= lastTime_) return;
     stamped_ = true;
     lastTime_ = time;
-    // Two digits a division.
+    // The digits go straight into the buffer, from the last, two a division.
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930"
         "31323334353637383940414243444546474849505152535455565758596061"
         "62636465666768697071727374757677787980818283848586878889909192"
         "93949596979899";
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* p = end;
+    static constexpr auto kPowers = [] {
+        std::array<uint64_t, 20> powers{};
+        uint64_t power = 1;
+        for (uint64_t& p : powers) {
+            p = power;
+            power *= 10;
+        }
+        return powers;
+    }();
+    int length = 1;
+    while (length < 20 && time >= kPowers[length])
+        ++length;
+    char* out = buffer_ + used_;
+    out[0] = '#';
+    out[length + 1] = '\n';
+    char* p = out + length + 1;
     uint64_t rest = time;
     while (rest >= 100) {
         const unsigned pair = unsigned(rest % 100) * 2;
@@ -80,17 +93,18 @@ void VcdFile::Stamp(uint64_t state) {
     } else {
         *--p = char('0' + rest);
     }
-    buffer_.push_back('#');
-    buffer_.append(p, size_t(end - p));
-    buffer_.push_back('\n');
+    used_ += size_t(length) + 2;
 }
 
 void VcdFile::Change(uint64_t state, int pin, bool level) {
     if (!ids_[pin]) return;
     Stamp(state);
-    const char line[3] = {level ? '1' : '0', ids_[pin], '\n'};
-    buffer_.append(line, 3);
-    if (buffer_.size() >= kBufferSize) WriteOut();
+    char* out = buffer_ + used_;
+    out[0] = level ? '1' : '0';
+    out[1] = ids_[pin];
+    out[2] = '\n';
+    used_ += 3;
+    if (used_ >= kBufferSize) WriteOut();
 }
 
 void VcdFile::End(uint64_t state) {

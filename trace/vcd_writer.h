@@ -33,7 +33,9 @@ class VcdFile {
     void WriteOut();
 
     std::FILE* out_;
-    std::string buffer_;
+    // Room for a stamp and a change beyond kBufferSize.
+    char buffer_[kBufferSize + 64];
+    size_t used_ = 0;
     std::string timescale_;
     uint64_t unitsPerState_ = 0; // 0: rounded from statePs_
     double statePs_;
