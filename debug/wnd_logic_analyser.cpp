@@ -156,7 +156,8 @@ bool CWndLogicAnalyser::Record() {
             ShowError(QStringLiteral("端子の変化は別の記録が使っています"));
             return false;
         }
-        recorded_ = std::make_unique<EdgeRecording>(pins_, size_t(limitBox_->value()));
+        recordedLimit_ = limitBox_->value();
+        recorded_ = std::make_unique<EdgeRecording>(pins_, size_t(recordedLimit_));
         clockMHz_ = cpu_.ClockMHz;
         cpu_.Trace.Attach(cpu_, recorded_.get());
         recording_ = true;
@@ -302,7 +303,7 @@ void CWndLogicAnalyser::UpdateStatus() {
                        .arg(TimeText(double(view_->End() - view_->Begin()) * 1e-6 / clockMHz_));
     if (dropped)
         text += QStringLiteral("\n上限 %1 個を超えたため、古い変化 %2 個を捨てました")
-                    .arg(limitBox_->value())
+                    .arg(recordedLimit_)
                     .arg(dropped);
     status_->setText(text);
 }

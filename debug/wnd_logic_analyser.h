@@ -74,6 +74,7 @@ class CWndLogicAnalyser : public QWidget, public LogicAnalyserWindow {
     bool recording_ = false;
     bool following_ = true; // while recording, the view keeps the newest states in sight
     double clockMHz_ = 16.0;
+    int recordedLimit_ = 0; // the limit of the last recording
     QLineEdit* pinBox_;
     QSpinBox* limitBox_;
     QPushButton* record_;
