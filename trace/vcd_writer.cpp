@@ -1,6 +1,8 @@
 #include "trace/vcd_writer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -58,7 +60,7 @@ void VcdFile::Stamp(uint64_t state) {
     if (stamped_ && time <= lastTime_) return;
     stamped_ = true;
     lastTime_ = time;
-    // The digits go straight into the buffer, from the last, two a division.
+    // The digits go straight into the buffer, from the last, two at a time.
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930"
         "31323334353637383940414243444546474849505152535455565758596061"
@@ -73,23 +75,31 @@ void VcdFile::Stamp(uint64_t state) {
         }
         return powers;
     }();
-    int length = 1;
-    while (length < 20 && time >= kPowers[length])
-        ++length;
+    // log10 from log2 (1233 / 4096 is just above log10 2), one below where a power of ten is
+    // not yet reached.
+    const int estimate = std::bit_width(time | 1) * 1233 >> 12;
+    const int length = std::max(1, estimate + 1 - (time < kPowers[estimate] ? 1 : 0));
     char* out = buffer_ + used_;
     out[0] = '#';
     out[length + 1] = '\n';
     char* p = out + length + 1;
-    uint64_t rest = time;
-    while (rest >= 100) {
-        const unsigned pair = unsigned(rest % 100) * 2;
-        rest /= 100;
-        *--p = kPairs[pair + 1];
-        *--p = kPairs[pair];
+    auto putPair = [&p](uint32_t pair) {
+        *--p = kPairs[pair * 2 + 1];
+        *--p = kPairs[pair * 2];
+    };
+    // Eight digits a 64-bit division, the rest in 32 bits, whose divisions are cheaper.
+    uint64_t wide = time;
+    while (wide >= 100'000'000) {
+        uint32_t low = uint32_t(wide % 100'000'000);
+        wide /= 100'000'000;
+        for (int i = 0; i < 4; ++i, low /= 100)
+            putPair(low % 100);
     }
+    uint32_t rest = uint32_t(wide);
+    for (; rest >= 100; rest /= 100)
+        putPair(rest % 100);
     if (rest >= 10) {
-        *--p = kPairs[rest * 2 + 1];
-        *--p = kPairs[rest * 2];
+        putPair(rest);
     } else {
         *--p = char('0' + rest);
     }
