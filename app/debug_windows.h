@@ -171,3 +171,15 @@ std::unique_ptr<SourceWindow> CreateSourceWindow(QWidget* owner, QPoint position
 std::unique_ptr<CallStackWindow> CreateCallStackWindow(QWidget* owner, QPoint position);
 // The variables window is a tool window owned by `owner`.
 std::unique_ptr<VariablesWindow> CreateVariablesWindow(QWidget* owner, QPoint position);
+
+// The logic analyser: records chosen pins while the MPU runs and shows them as waveforms.
+class LogicAnalyserWindow {
+  public:
+    virtual ~LogicAnalyserWindow() = default;
+    virtual QWidget* Window() = 0;
+    // Takes what the machine did up to now into the view (after a stop, a step or a reset).
+    virtual void Refresh() = 0;
+};
+// A tool window owned by `owner`; it records only while the user has it record.
+std::unique_ptr<LogicAnalyserWindow> CreateLogicAnalyserWindow(QWidget* owner, QPoint position,
+                                                               H83048F& cpu);

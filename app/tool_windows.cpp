@@ -104,6 +104,14 @@ const std::vector<ToolWindowEntry> kTable = {
     {ID_VIEW_SERIAL_MONITOR1, "シリアルモニタ SCI1(&1)",
      "SCI1の送受信を表示し、入力を送ります\nシリアルモニタ SCI1", false, kNoButton, kBelowFrame,
      false, MakeSerialMonitor<1>, nullptr},
+    {ID_VIEW_LOGIC_ANALYSER, "ロジックアナライザ(&L)",
+     "端子の変化を記録して波形で表示します\nロジックアナライザ", false, kNoButton, kBelowFrame,
+     false,
+     [](ToolWindowSet& set, QWidget* frame, H83048F& cpu) {
+         set.logicAnalyser = CreateLogicAnalyserWindow(frame, QPoint(), cpu);
+         return Made(set.logicAnalyser);
+     },
+     [](ToolWindowSet& set, const H83048F&) { set.logicAnalyser->Refresh(); }},
 };
 
 const ToolWindowEntry* Entry(int command) {

@@ -39,6 +39,7 @@ struct ToolWindowSet {
     std::unique_ptr<CallStackWindow> callStack;
     std::unique_ptr<VariablesWindow> variables;
     std::array<std::unique_ptr<SerialMonitorWindow>, 2> serialMonitors;
+    std::unique_ptr<LogicAnalyserWindow> logicAnalyser;
 };
 
 // Where a tool window wants to stand when it is first shown, beside the main frame as it stands

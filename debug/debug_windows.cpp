@@ -5,6 +5,7 @@
 #include "core/h83048f.h"
 #include "debug/wnd_call_stack.h"
 #include "debug/wnd_disassembly.h"
+#include "debug/wnd_logic_analyser.h"
 #include "debug/wnd_memory_frame.h"
 #include "debug/wnd_memory_view.h"
 #include "debug/wnd_port.h"
@@ -64,4 +65,9 @@ std::unique_ptr<CallStackWindow> CreateCallStackWindow(QWidget* owner, QPoint po
 
 std::unique_ptr<VariablesWindow> CreateVariablesWindow(QWidget* owner, QPoint position) {
     return MadeAt<CWndVariables>(position, owner);
+}
+
+std::unique_ptr<LogicAnalyserWindow> CreateLogicAnalyserWindow(QWidget* owner, QPoint position,
+                                                               H83048F& cpu) {
+    return MadeAt<CWndLogicAnalyser>(position, owner, cpu);
 }

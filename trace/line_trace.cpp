@@ -6,11 +6,32 @@
 #include "trace/pins.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace {
 
 constexpr int kPort9 = 8;
 constexpr uint8_t kScrTe = 0x20, kScrRe = 0x10;
+
+// The ports whose pins a write to a register at H'FFFC0 + index may change: their DDR or DR,
+// and for SCR0 and SCR1 (which hand P9's serial pins to the SCI) port 9.
+constexpr int kRegisterSpan = 0xD6 - 0xC0 + 1;
+constexpr auto kPortsOfRegister = [] {
+    std::array<uint16_t, kRegisterSpan> ports{};
+    for (int port = 0; port < kPortCount; ++port)
+        for (uint8_t low : {kPortRegisters[port].ddr, kPortRegisters[port].dr})
+            if (low >= 0xC0) ports[low - 0xC0] |= uint16_t(1u << port);
+    return ports;
+}();
+
+// The first pin of each port.
+constexpr auto kFirstPins = [] {
+    std::array<uint8_t, kPortCount> first{};
+    for (int port = 0; port < kPortCount; ++port)
+        first[port] = uint8_t(PortFirstPin(port));
+    return first;
+}();
 
 } // namespace
 
@@ -53,17 +74,14 @@ void LineTrace::Attach(H83048F& cpu, TraceSink* sink) {
 }
 
 void LineTrace::MarkRegister(uint8_t low) {
-    // DDRs and DRs of the ports, and SCR0/SCR1 (which hand P9's serial pins to the SCI).
-    if (low >= 0xC0 && low <= 0xD6) {
-        for (int port = 0; port < kPortCount; ++port)
-            if (low == kPortRegisters[port].dr || low == kPortRegisters[port].ddr) {
-                dirtyPorts_ |= uint16_t(1u << port);
-                pending_ = true;
-            }
-    } else if (low == SciScr(0) || low == SciScr(1)) {
-        dirtyPorts_ |= uint16_t(1u << kPort9);
-        pending_ = true;
-    }
+    uint16_t ports = 0;
+    if (low >= 0xC0 && low <= 0xD6)
+        ports = kPortsOfRegister[low - 0xC0];
+    else if (low == SciScr(0) || low == SciScr(1))
+        ports = uint16_t(1u << kPort9);
+    if (!ports) return;
+    dirtyPorts_ |= ports;
+    pending_ = true;
 }
 
 uint8_t LineTrace::PortLevels(const H83048F& cpu, int port) const {
@@ -82,11 +100,13 @@ uint8_t LineTrace::PortLevels(const H83048F& cpu, int port) const {
 
 void LineTrace::EmitPort(const H83048F& cpu, int port, uint64_t at, bool all) {
     const uint8_t now = PortLevels(cpu, port);
-    const uint8_t changed = all ? 0xFF : uint8_t(now ^ levels_[port]);
+    const uint8_t pins = uint8_t((1u << PortPinCount(port)) - 1);
+    uint8_t changed = uint8_t((all ? 0xFF : now ^ levels_[port]) & pins);
     levels_[port] = now;
-    const int first = PortFirstPin(port);
-    for (int b = 0; b < PortPinCount(port); ++b)
-        if (changed >> b & 1) sink_->PinChanged(at, first + b, now >> b & 1);
+    for (; changed; changed &= uint8_t(changed - 1)) {
+        const int b = __builtin_ctz(changed);
+        sink_->PinChanged(at, kFirstPins[port] + b, now >> b & 1);
+    }
 }
 
 void LineTrace::QueueByte(const H83048F& cpu, int channel, bool receive, uint8_t data) {
@@ -118,8 +138,8 @@ void LineTrace::Stamp(const H83048F& cpu, uint32_t lag) {
         return;
     }
     const uint64_t at = clock_ + lag;
-    for (int port = 0; dirtyPorts_; ++port, dirtyPorts_ >>= 1)
-        if (dirtyPorts_ & 1) EmitPort(cpu, port, at, false);
+    for (uint16_t dirty = std::exchange(dirtyPorts_, 0); dirty; dirty &= uint16_t(dirty - 1))
+        EmitPort(cpu, __builtin_ctz(dirty), at, false);
     for (const QueuedByte& b : bytes_)
         Emit(FrameFor(b.smr, b.brr, at, b.channel, b.receive, b.data));
     bytes_.clear();

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int kPorts = 11;
-constexpr int kPinsPerPort[kPorts] = {8, 8, 8, 8, 4, 7, 8, 5, 6, 8, 8};
 constexpr char kPortChars[kPorts + 1] = "123456789AB";
 constexpr int kPort9 = 8;
 
@@ -26,21 +25,10 @@ int PortIndexOf(const std::string& name) {
 
 } // namespace
 
-int PortFirstPin(int portIndex) {
-    int first = 0;
-    for (int i = 0; i < portIndex; ++i)
-        first += kPinsPerPort[i];
-    return first;
-}
-
-int PortPinCount(int portIndex) {
-    return kPinsPerPort[portIndex];
-}
-
 int PinPortIndex(int pin) {
     int port = 0;
-    while (pin >= kPinsPerPort[port])
-        pin -= kPinsPerPort[port++];
+    while (pin >= kPortPinCounts[port])
+        pin -= kPortPinCounts[port++];
     return port;
 }
 
@@ -57,7 +45,7 @@ std::optional<int> PinNumber(const std::string& text) {
     const std::string name = Upper(text);
     if (name.size() != 3) return std::nullopt;
     const int port = PortIndexOf(name.substr(0, 2));
-    if (port < 0 || name[2] < '0' || name[2] - '0' >= kPinsPerPort[port]) return std::nullopt;
+    if (port < 0 || name[2] < '0' || name[2] - '0' >= kPortPinCounts[port]) return std::nullopt;
     return PortFirstPin(port) + (name[2] - '0');
 }
 
@@ -82,7 +70,7 @@ std::optional<std::vector<int>> ParsePinList(const std::string& list, std::strin
         if (name == "ALL") {
             pins = AllPins();
         } else if (const int port = PortIndexOf(name); port >= 0) {
-            for (int b = 0; b < kPinsPerPort[port]; ++b)
+            for (int b = 0; b < kPortPinCounts[port]; ++b)
                 pins.push_back(PortFirstPin(port) + b);
         } else if (const std::optional<int> pin = PinNumber(name)) {
             pins.push_back(*pin);

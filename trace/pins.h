@@ -9,9 +9,18 @@
 // Port 5 has four pins, port 6 seven, port 8 five and port 9 six; the others eight.
 inline constexpr int kPinCount = 78;
 
-// The first pin number of each port index (0 for port 1 ... 10 for port B) and its pin count.
-int PortFirstPin(int portIndex);
-int PortPinCount(int portIndex);
+// The pin count of each port index (0 for port 1 ... 10 for port B), and its first pin number.
+// Inline: the line trace asks them at every port change.
+inline constexpr int kPortPinCounts[11] = {8, 8, 8, 8, 4, 7, 8, 5, 6, 8, 8};
+constexpr int PortPinCount(int portIndex) {
+    return kPortPinCounts[portIndex];
+}
+constexpr int PortFirstPin(int portIndex) {
+    int first = 0;
+    for (int i = 0; i < portIndex; ++i)
+        first += kPortPinCounts[i];
+    return first;
+}
 // "P91" for the pin number; empty for a number out of range.
 std::string PinText(int pin);
 std::optional<int> PinNumber(const std::string& name);

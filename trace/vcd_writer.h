@@ -15,6 +15,10 @@ class VcdFile {
   public:
     // Writes the header for `pins` (pin numbers, ascending) to `out`, which stays the caller's.
     VcdFile(std::FILE* out, double clockMHz, const std::vector<int>& pins);
+    // Writes what is buffered; the caller's file stays open.
+    ~VcdFile();
+    VcdFile(const VcdFile&) = delete;
+    VcdFile& operator=(const VcdFile&) = delete;
     // A level change; changes of pins not in the file are ignored. States never decrease.
     void Change(uint64_t state, int pin, bool level);
     // Ends the dump with a last time stamp, so a viewer shows the levels up to `state`.
@@ -24,9 +28,14 @@ class VcdFile {
     uint64_t Time(uint64_t state) const;
 
   private:
+    static constexpr size_t kBufferSize = 1 << 16;
     void Stamp(uint64_t state);
+    void WriteOut();
 
     std::FILE* out_;
+    // Room for a stamp and a change beyond kBufferSize.
+    char buffer_[kBufferSize + 64];
+    size_t used_ = 0;
     std::string timescale_;
     uint64_t unitsPerState_ = 0; // 0: rounded from statePs_
     double statePs_;

@@ -5,6 +5,7 @@
 #include "app_fixture.h"
 
 #include "app/child_view.h"
+#include "app/tool_windows.h"
 #include "core/h83048f.h"
 #include "debug/wnd_port.h"
 #include "debug/wnd_register.h"
@@ -12,6 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolBar>
 #include <algorithm>
 
@@ -151,7 +154,8 @@ TEST_F(DebugWindows, SerialMonitorsToggleFromTheViewMenu) {
         QAction& toggle = Command(ID_VIEW_SERIAL_MONITOR0 + channel);
         QWidget* monitor = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowTitle() == QStringLiteral("シリアルモニタ SCI%1").arg(channel)) monitor = w;
+            if (w->windowTitle() == QStringLiteral("シリアルモニタ SCI%1").arg(channel))
+                monitor = w;
         ASSERT_NE(monitor, nullptr) << channel;
         EXPECT_FALSE(monitor->isVisible());
         EXPECT_TRUE(toggle.isCheckable());
@@ -163,6 +167,46 @@ TEST_F(DebugWindows, SerialMonitorsToggleFromTheViewMenu) {
         EXPECT_FALSE(monitor->isVisible());
         EXPECT_FALSE(toggle.isChecked());
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every window of the tool window table: its command stands in the 表示 menu in the table's
+// order, shows and hides the window, and its check mark follows. The logic analyser is one.
+TEST_F(DebugWindows, EveryTableWindowTogglesFromTheViewMenu) {
+    QMenu* view = nullptr;
+    for (QAction* menu : Frame().menuBar()->actions())
+        if (menu->text() == QStringLiteral("表示(&V)")) view = menu->menu();
+    ASSERT_NE(view, nullptr);
+    std::vector<QString> listed;
+    for (QAction* item : view->actions())
+        if (!item->isSeparator()) listed.push_back(item->objectName());
+    std::vector<QString> table;
+    for (const ToolWindowEntry& entry : ToolWindowTable())
+        table.push_back(QString::number(entry.command));
+    EXPECT_TRUE(std::search(listed.begin(), listed.end(), table.begin(), table.end()) !=
+                listed.end());
+
+    for (const ToolWindowEntry& entry : ToolWindowTable()) {
+        QAction& toggle = Command(entry.command);
+        EXPECT_TRUE(toggle.isCheckable()) << entry.command;
+        EXPECT_FALSE(toggle.isChecked()) << entry.command;
+        toggle.trigger();
+        EXPECT_TRUE(toggle.isChecked()) << entry.command;
+        toggle.trigger();
+        EXPECT_FALSE(toggle.isChecked()) << entry.command;
+    }
+    QWidget* analyser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QStringLiteral("ロジックアナライザ")) analyser = w;
+    ASSERT_NE(analyser, nullptr);
+    Command(ID_VIEW_LOGIC_ANALYSER).trigger();
+    EXPECT_TRUE(analyser->isVisible());
+    analyser->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(Command(ID_VIEW_LOGIC_ANALYSER).isChecked());
 }
 
 } // namespace

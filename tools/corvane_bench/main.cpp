@@ -1,9 +1,11 @@
 // corvane-bench: runs a CPU-bound firmware in the emulated H8/3048F at maximum speed for about
 // three seconds of host time and reports the speed relative to a real 16 MHz chip.
 //
-//   corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--vcd FILE] [ROM]
+//   corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--vcd FILE] [--pins | ROM]
 //
-// ROM defaults to firmware/bench, as installed beside the program or built in its build folder.
+// ROM defaults to firmware/bench, as installed beside the program or built in its build folder;
+// --pins runs firmware/bench_pins instead, which changes pins all the time (the workload for the
+// cost of recording them).
 // --chip-exact measures the chip's own behaviour (exact timer events, level interrupts) instead of
 // the simplified model. With breakpoints (hexadecimal addresses) the MPU runs the run loop's
 // watched form; a slice that stops at one is followed by the next, which runs on past it, and the
@@ -31,11 +33,13 @@ namespace {
 constexpr double kClockMHz = 16.0;
 
 constexpr char kUsage[] =
-    "usage: corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--vcd FILE] [ROM]\n"
+    "usage: corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--vcd FILE]\n"
+    "                     [--pins | ROM]\n"
     "  --seconds S         run for S seconds of host time, up to 600 (default 3)\n"
     "  --chip-exact        run the chip's own behaviour instead of the standard model\n"
     "  --break ADDR        a breakpoint at hexadecimal ADDR; the run goes on past each stop\n"
     "  --vcd FILE          record every pin into FILE as a Value Change Dump while running\n"
+    "  --pins              run the pin-heavy bench firmware shipped with the program\n"
     "  ROM                 a CPU-bound firmware (default: the bench firmware shipped with\n"
     "                      the program)\n"
     "  --help              print this help and exit\n"
@@ -69,6 +73,9 @@ int main(int argc, char** argv) {
             breakpoints.push_back(uint32_t(address));
         } else if (std::strcmp(argv[i], "--vcd") == 0 && i + 1 < argc) {
             vcdPath = argv[++i];
+        } else if (std::strcmp(argv[i], "--pins") == 0 && !haveRom) {
+            rom = FindShippedFile("firmware/bench_pins.mot", "firmware/bench_pins/bench_pins.mot");
+            haveRom = true;
         } else if (std::strcmp(argv[i], "--chip-exact") == 0) {
             chipExact = true;
         } else if (argv[i][0] != '-' && !haveRom) {
