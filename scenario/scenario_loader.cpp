@@ -407,7 +407,12 @@ std::optional<Scenario> LoadScenarioFile(const std::string& path, std::string& e
         error = path + ": cannot open the file";
         return std::nullopt;
     }
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        in.setstate(std::ios::badbit); // a folder, or a read error
+    }
     if (in.bad()) {
         error = path + ": cannot read the file";
         return std::nullopt;
