@@ -45,6 +45,17 @@ TEST(CorvaneRunScenario, PrintsTapAndExitsByTheOutcome) {
                                }));
 }
 
+// The example scenarios beside the program, as the README's grading loop runs them.
+TEST(CorvaneRunScenario, ExampleScenariosPass) {
+    std::vector<std::string> args;
+    for (const char* name : {"greeting", "switches", "echo"})
+        args.insert(args.end(), {"--scenario", std::string(SCENARIO_DIR) + "/" + name + ".yaml"});
+    args.push_back(ScenarioBoardRom());
+    ProcessResult r = RunCorvaneRun(args);
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(Lines(r.out).at(0), "1..28");
+}
+
 TEST(CorvaneRunScenario, SerialTextsWithoutAFile) {
     ProcessResult seen = RunCorvaneRun(
         {"--expect-serial", "READY", "--expect-serial", "P2=FF", "--ms", "50", ScenarioBoardRom()});
