@@ -269,7 +269,6 @@ void ReadLcd(Step& step, const YAML::Node& body, const std::string& name, bool w
     step.text = Scalar(textNode, "text");
     while (!step.text.empty() && step.text.back() == ' ')
         step.text.pop_back();
-    if (step.text.size() > 16) Refuse(textNode, "text is longer than the 16 columns of a line");
     if (wait) step.nanoseconds = Timeout(keys);
 }
 
