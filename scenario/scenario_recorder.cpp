@@ -60,6 +60,11 @@ void ScenarioRecorder::SerialInput(uint64_t now, int channel, const std::vector<
     step.bytes = bytes;
 }
 
+void ScenarioRecorder::SerialInjected(int channel, const uint8_t* bytes, size_t count,
+                                      uint64_t state) {
+    SerialInput(state, channel, std::vector<uint8_t>(bytes, bytes + count));
+}
+
 void ScenarioRecorder::SerialByte(int channel, bool received, uint8_t byte, uint64_t) {
     if (!received) sent_[channel].push_back(byte);
 }

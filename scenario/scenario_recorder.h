@@ -13,8 +13,8 @@
 // expectations, the LCD lines, the LEDs) as wait steps, which the replay meets at once when it
 // runs as the session did. Times are the line trace's state counts (H83048F::Trace.Now()).
 //
-// As a SerialListener it takes the bytes the firmware sends; whoever owns the channels' listener
-// slots may instead hand them to it.
+// As a SerialListener (SerialBridge::AddListener) it takes the bytes the firmware sends and the
+// bytes typed for its receiver.
 class ScenarioRecorder final : public SerialListener {
   public:
     ScenarioRecorder(double clockMHz, uint64_t now);
@@ -27,6 +27,8 @@ class ScenarioRecorder final : public SerialListener {
     void AddExpectations(uint64_t now, const std::string (&lcdLines)[2], const bool (&leds)[2]);
 
     void SerialByte(int channel, bool received, uint8_t byte, uint64_t state) override;
+    // Bytes typed into a serial monitor become write-serial steps.
+    void SerialInjected(int channel, const uint8_t* bytes, size_t count, uint64_t state) override;
 
     const std::vector<Step>& Steps() const { return steps_; }
     Scenario Result(const std::string& name) const;

@@ -46,7 +46,7 @@ std::string Summary(const ScenarioResult& r) {
 TEST(ScenarioRecorder, RecordedSessionReplaysToTheSameResult) {
     Machine session;
     ScenarioRecorder recorder(16.0, session.Now());
-    session.mpu->Bridge.SetListener(1, &recorder);
+    session.mpu->Bridge.AddListener(1, &recorder);
     auto expectations = [&] {
         const std::string lines[2] = {LcdLineText(session.board.Lcd(), 0),
                                       LcdLineText(session.board.Lcd(), 1)};
@@ -60,7 +60,6 @@ TEST(ScenarioRecorder, RecordedSessionReplaysToTheSameResult) {
     session.Run(20);
     const std::vector<uint8_t> typed = {'h', 'i'};
     session.mpu->Bridge.Inject(1, typed.data(), typed.size());
-    recorder.SerialInput(session.Now(), 1, typed);
     session.Run(20);
     session.board.SetDipSwitch(0x05);
     recorder.DipSwitch(session.Now(), 0, 0x05);
@@ -68,7 +67,7 @@ TEST(ScenarioRecorder, RecordedSessionReplaysToTheSameResult) {
     recorder.AnalogVoltage(session.Now(), 3, 1.25);
     session.Run(17);
     expectations();
-    session.mpu->Bridge.SetListener(1, nullptr);
+    session.mpu->Bridge.RemoveListener(1, &recorder);
 
     const Scenario recorded = recorder.Result("recorded session");
     const std::string yaml = ScenarioYaml(recorded);
