@@ -5,6 +5,7 @@
 #include "app/corvane_app.h"
 #include "app/dialog_hooks.h"
 #include "app/message_box.h"
+#include "app/scenario_commands.h"
 #include "app/tool_window_placer.h"
 #include "board/board_wiring.h"
 #include "board/ui/wnd_sc1602.h"
@@ -348,6 +349,8 @@ void CMainFrame::CreateMenus() {
                 menu->addAction(actions_.at(id));
         }
         if (!fileMenu_) fileMenu_ = menu;
+        if (*layout.items.begin() == ID_SET_MPU)
+            scenarios_ = new ScenarioCommands(*this, *app_.Core(), *menu);
     }
     recentRoms_ = ReadRecentRoms(*OpenProfileStore());
     UpdateRecentRomMenu();
@@ -675,6 +678,7 @@ void CMainFrame::OnSettings() {
 
 void CMainFrame::OnAnalogInputs() {
     ShowAnalogInputDialog(this, *app_.Core());
+    scenarios_->AnalogVoltagesSet();
 }
 
 void CMainFrame::OnToggleWindow(QWidget* window, bool refresh) {

@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+class ScenarioCommands;
 class ToolWindowPlacer;
 
 // Command identifiers of the menu, the toolbar and the accelerators.
@@ -80,6 +81,8 @@ class CMainFrame : public QMainWindow {
     CallStackWindow* CallStackView() const { return callStack_.get(); }
     VariablesWindow* Variables() const { return variables_.get(); }
     const DebugSession& Debugger() const { return debugger_; }
+    // The scenario commands of the 設定 menu (recording, expectations, running a file).
+    ScenarioCommands* Scenarios() const { return scenarios_; }
 
     // The ROM load after the file has been chosen (also used for a ROM named on the command
     // line): stops the MPU, loads the file and resets the MPU. A message box, and a line on
@@ -179,4 +182,5 @@ class CMainFrame : public QMainWindow {
     DebugSession debugger_;
     // Places the debug windows on the screen as they are shown.
     ToolWindowPlacer* placer_ = nullptr;
+    ScenarioCommands* scenarios_ = nullptr; // a child object
 };
