@@ -170,9 +170,33 @@ void ScenarioRunner::RunFor(uint64_t states) {
 
 std::string ScenarioRunner::FailureTextSeen() {
     const std::string& sent = channels_[1].sent;
-    for (const std::string& text : failTexts_)
-        if (sent.find(text) != std::string::npos) return text;
-    return {};
+    for (const std::string& text : failTexts_) {
+        if (!failSeen_.empty()) break;
+        // A text may straddle the previous look's end.
+        const size_t from = failChecked_ >= text.size() ? failChecked_ - text.size() + 1 : 0;
+        if (sent.find(text, from) != std::string::npos) failSeen_ = text;
+    }
+    failChecked_ = sent.size();
+    return failSeen_;
+}
+
+void ScenarioRunner::DropSearchedOutput() {
+    constexpr size_t kKeep = 1 << 20;
+    for (int c = 0; c < 2; ++c) {
+        Channel& channel = channels_[c];
+        size_t drop = channel.searchFrom;
+        if (c == 1 && !failTexts_.empty()) {
+            size_t longest = 0;
+            for (const std::string& text : failTexts_)
+                longest = std::max(longest, text.size());
+            drop = std::min(drop, failChecked_ >= longest ? failChecked_ - longest + 1 : 0);
+        }
+        if (drop < kKeep) continue;
+        channel.sent.erase(0, drop);
+        channel.stamps.erase(channel.stamps.begin(), channel.stamps.begin() + ptrdiff_t(drop));
+        channel.searchFrom -= drop;
+        if (c == 1) failChecked_ -= drop;
+    }
 }
 
 template <typename Condition>
@@ -199,6 +223,7 @@ std::string ScenarioRunner::LcdLine(int line) const {
 }
 
 StepResult ScenarioRunner::RunStep(const Step& step) {
+    DropSearchedOutput();
     StepResult result;
     result.description = DescribeStep(step);
     result.outcome = StepResult::Passed;
@@ -216,9 +241,13 @@ StepResult ScenarioRunner::RunStep(const Step& step) {
     case StepKind::WaitSerial: {
         Channel& channel = channels_[step.channel];
         const std::string text(step.bytes.begin(), step.bytes.end());
-        size_t found = std::string::npos;
+        size_t found = std::string::npos, looked = channel.searchFrom;
         const Waited w = WaitFor(StatesFor(step.nanoseconds), [&] {
-            found = channel.sent.find(text, channel.searchFrom);
+            // Only what is new, and the bytes before it that could begin the text.
+            const size_t from =
+                std::max(channel.searchFrom, looked >= text.size() ? looked - text.size() + 1 : 0);
+            found = channel.sent.find(text, from);
+            looked = channel.sent.size();
             return found != std::string::npos;
         });
         if (w.met) {

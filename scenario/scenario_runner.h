@@ -51,8 +51,6 @@ class ScenarioRunner final : public SerialListener {
     // Runs the steps in order; after the first failure the rest are not run.
     ScenarioResult Run(const Scenario& scenario);
 
-    // What the channel has sent so far.
-    const std::string& Sent(int channel) const { return channels_[channel].sent; }
 
     void SerialByte(int channel, bool received, uint8_t byte, uint64_t state) override;
 
@@ -77,12 +75,17 @@ class ScenarioRunner final : public SerialListener {
     double Milliseconds(uint64_t states) const;
     bool PinLevel(const Step& step) const;
     std::string LcdLine(int line) const;
-    // A failure text SCI1 has sent, or empty.
+    // A failure text SCI1 has sent, or empty. Each call looks only at what is new.
     std::string FailureTextSeen();
+    // Drops the output that no wait or failure text can look at any more, so a chatty firmware
+    // costs neither memory nor search time.
+    void DropSearchedOutput();
 
     H83048F& mpu_;
     BoardDevices& board_;
     Channel channels_[2];
     std::vector<std::string> failTexts_;
+    size_t failChecked_ = 0; // SCI1's output up to here holds no failure text
+    std::string failSeen_;
     uint64_t stalled_ = 0; // states that passed while the MPU could not run
 };

@@ -170,6 +170,24 @@ TEST(ScenarioRunner, FailureTextEndsTheRunningStep) {
     EXPECT_LT(r.seconds, 0.05);
 }
 
+// Output that no wait can look at any more is dropped; what is kept reads as before.
+TEST(ScenarioRunner, ChattyOutputIsDroppedOnceSearched) {
+    Board b;
+    b.runner.FailOnSerial({"PANIC"});
+    for (int i = 0; i < 1500000; ++i)
+        b.runner.SerialByte(1, false, 'x', 0);
+    for (char c : std::string("DONE"))
+        b.runner.SerialByte(1, false, uint8_t(c), 0);
+    const ScenarioResult r = b.runner.Run(Load(R"(  - wait-serial: "DONE"
+  - wait-serial: "READY"
+  - wait-serial: { text: NEVER, timeout: 20ms }
+)"));
+    ASSERT_EQ(r.steps.size(), 3u);
+    EXPECT_EQ(r.steps[0].outcome, StepResult::Passed);
+    EXPECT_EQ(r.steps[1].outcome, StepResult::Passed) << r.steps[1].reason;
+    EXPECT_EQ(r.steps[2].reason, "not seen within 20 ms; SCI1 sent \"\\r\\nP4=F0 P2=FF\\r\\n\"");
+}
+
 TEST(ScenarioRunner, AnalogInputReachesTheConverterOfTheChip) {
     Board b(true);
     const ScenarioResult r = b.runner.Run(Load(R"(  - wait-serial: "P2=FF\r\n"
