@@ -195,7 +195,7 @@ void ScenarioRunner::DropSearchedOutput() {
         channel.sent.erase(0, drop);
         channel.stamps.erase(channel.stamps.begin(), channel.stamps.begin() + ptrdiff_t(drop));
         channel.searchFrom -= drop;
-        if (c == 1) failChecked_ -= drop;
+        if (c == 1) failChecked_ -= std::min(failChecked_, drop);
     }
 }
 
