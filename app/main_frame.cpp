@@ -5,6 +5,7 @@
 #include "app/corvane_app.h"
 #include "app/dialog_hooks.h"
 #include "app/message_box.h"
+#include "app/scenario_commands.h"
 #include "app/tool_windows.h"
 #include "board/board_wiring.h"
 #include "board/ui/wnd_sc1602.h"
@@ -338,6 +339,8 @@ void CMainFrame::CreateMenus() {
             }
         }
         if (!fileMenu_) fileMenu_ = menu;
+        if (*layout.items.begin() == ID_SET_MPU)
+            scenarios_ = new ScenarioCommands(*this, *app_.Core(), *menu);
     }
     recentRoms_ = ReadRecentRoms(*OpenProfileStore());
     UpdateRecentRomMenu();
@@ -558,6 +561,7 @@ void CMainFrame::OnSettings() {
 
 void CMainFrame::OnAnalogInputs() {
     ShowAnalogInputDialog(this, *app_.Core());
+    scenarios_->AnalogVoltagesSet();
 }
 
 void CMainFrame::RefreshDebugWindows() {

@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
+class ScenarioCommands;
 class ToolWindows;
 
 // Command identifiers of the menu, the toolbar and the accelerators.
@@ -81,6 +82,8 @@ class CMainFrame : public QMainWindow {
     CallStackWindow* CallStackView() const;
     VariablesWindow* Variables() const;
     const DebugSession& Debugger() const { return debugger_; }
+    // The scenario commands of the 設定 menu (recording, expectations, running a file).
+    ScenarioCommands* Scenarios() const { return scenarios_; }
 
     // The ROM load after the file has been chosen (also used for a ROM named on the command
     // line): stops the MPU, loads the file and resets the MPU. A message box, and a line on
@@ -172,4 +175,5 @@ class CMainFrame : public QMainWindow {
     DebugSession debugger_;
     // The debug windows: made, placed, toggled and refreshed by their table.
     std::unique_ptr<ToolWindows> tools_;
+    ScenarioCommands* scenarios_ = nullptr; // a child object
 };

@@ -51,6 +51,9 @@ class H83048F final : public H8GEN {
 
     void Reset() override;
     void RunSlice(uint32_t milliseconds, bool singleStep) override;
+    // Runs `states` states of emulated time at once, without pacing against the clock (or until
+    // a debugger stop): for tools that move emulated time in steps finer than a millisecond.
+    void RunStates(uint32_t states);
     void Step() override;
     int32_t GetRunState() override { return RunState; }
     int32_t GetStandbyFlag() override { return StandbyFlag; }
@@ -192,6 +195,8 @@ class H83048F final : public H8GEN {
 
   private:
     void ResetMpu();
+    // Runs a slice of `budget` states in the run loop for the behaviour and the debugger stops.
+    void RunBudget(uint32_t budget);
     // The run loops, one form per behaviour: the chip's times each instruction by the manual.
     template <bool Chip> [[gnu::flatten]] void RunPlainSlice(uint32_t budget);
     template <bool Chip> [[gnu::flatten]] void RunWatchedSlice(uint32_t budget);

@@ -170,6 +170,18 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
         TimeBase = now > 0xFFFFFFFFu - milliseconds ? 0 : now + milliseconds;
     }
 
+    RunBudget(budget);
+}
+
+void H83048F::RunStates(uint32_t states) {
+    if (RunState != Running && RunState != HandlingException) return;
+    std::lock_guard<std::timed_mutex> lock(CoreLock);
+    SliceBudget = states;
+    LastStop = StopReason::None;
+    RunBudget(states);
+}
+
+void H83048F::RunBudget(uint32_t budget) {
     // Breakpoints or a debugger run: the watched loop (run_watched.cpp).
     if (Debug.Active()) [[unlikely]]
         return ChipExact ? RunWatchedSlice<true>(budget) : RunWatchedSlice<false>(budget);

@@ -218,14 +218,25 @@ std::optional<uint8_t> SerialBridge::TakeReceived(int c) {
         b = ch.queue.front();
         ch.queue.pop_front();
     }
-    if (ch.listener) ch.listener->SerialByte(c, true, b, cpu_.Trace.Now());
+    Tell(c, true, b);
     return b;
+}
+
+void SerialBridge::Tell(int c, bool received, uint8_t byte) {
+    Channel& ch = channels_[c];
+    if (ch.listener) ch.listener->SerialByte(c, received, byte, cpu_.Trace.Now());
+    for (SerialListener* listener : ch.others)
+        listener->SerialByte(c, received, byte, cpu_.Trace.Now());
 }
 
 void SerialBridge::Inject(int c, const uint8_t* bytes, size_t count) {
     if (count == 0) return;
     Append(c, bytes, count);
     std::lock_guard<std::timed_mutex> lock(cpu_.CoreLock);
+    const Channel& ch = channels_[c];
+    if (ch.listener) ch.listener->SerialInjected(c, bytes, count, cpu_.Trace.Now());
+    for (SerialListener* listener : ch.others)
+        listener->SerialInjected(c, bytes, count, cpu_.Trace.Now());
     LoadReceivedByte(cpu_, c);
     if (cpu_.Trace.Pending()) cpu_.Trace.Stamp(cpu_, 0);
 }
@@ -238,7 +249,7 @@ size_t SerialBridge::QueuedBytes(int c) {
 
 bool SerialBridge::Send(int c, uint8_t byte) {
     Channel& ch = channels_[c];
-    if (ch.listener) ch.listener->SerialByte(c, false, byte, cpu_.Trace.Now());
+    Tell(c, false, byte);
     if (!ch.open) return false;
     const bool sent = ch.device.Write(&byte, 1, ch.peerStalled ? 0 : kSendTimeoutMs);
     ch.peerStalled = !sent;

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 class H83048F;
 
@@ -46,6 +47,10 @@ HostPortConfig HostPortConfigFor(uint8_t smr, uint8_t brr, double clockMHz);
 class SerialListener {
   public:
     virtual void SerialByte(int channel, bool received, uint8_t byte, uint64_t state) = 0;
+    // Bytes that another peer than the host port handed to the channel's receiver (Inject), on
+    // the emulation thread between slices.
+    virtual void SerialInjected(int /*channel*/, const uint8_t* /*bytes*/, size_t /*count*/,
+                                uint64_t /*state*/) {}
 
   protected:
     ~SerialListener() = default;
@@ -91,6 +96,13 @@ class SerialBridge {
     void SetListener(int channel, SerialListener* listener) {
         channels_[channel].listener = listener;
     }
+    // Further listeners beside that one (a scenario recorder beside a monitor); not owned.
+    void AddListener(int channel, SerialListener* listener) {
+        channels_[channel].others.push_back(listener);
+    }
+    void RemoveListener(int channel, SerialListener* listener) {
+        std::erase(channels_[channel].others, listener);
+    }
 
     bool Enabled(int channel) const { return channels_[channel].settings.enable != 0; }
     const SerialBridgeSettings& Settings(int channel) const { return channels_[channel].settings; }
@@ -118,6 +130,7 @@ class SerialBridge {
         bool peerStalled = false;     // the last byte was not taken within kSendTimeoutMs
         bool setUpByFirmware = false; // BRR was written since the bridge was configured
         SerialListener* listener = nullptr;
+        std::vector<SerialListener*> others;
         // Set by the reader when it has queued bytes for the SCI, cleared once they are offered.
         std::atomic<bool> deliveryPending{false};
         std::thread reader;
@@ -133,6 +146,7 @@ class SerialBridge {
     bool DeliverQueued(int channel);
     void Append(int channel, const uint8_t* bytes, size_t count);
     void Report(int channel);
+    void Tell(int channel, bool received, uint8_t byte);
 
     H83048F& cpu_;
     Channel channels_[2];

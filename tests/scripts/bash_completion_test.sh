@@ -28,7 +28,9 @@ expect() {
 }
 
 expect "options by prefix" "$(complete_words --br)" "--break "
-expect "options with a shared prefix" "$(complete_words --sc)" "--sci0 --sci1 "
+expect "options with a shared prefix" "$(complete_words --sc)" "--scenario --sci0 --sci1 "
+expect "a scenario FILE" "$(complete_words --scenario "$work/d")" "$work/demo.mot "
+expect "a REPORT file" "$(complete_words --junit "$work/t")" "$work/trace.vcd "
 expect "option list" "$(complete_words --ch)" "--chip-exact "
 expect "ROM: S-record files and folders" "$(complete_words --regs "$work/")" \
     "$work/boot.s19 $work/demo.mot $work/sub "

@@ -17,6 +17,7 @@
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
 #include "tools/corvane_run/runner.h"
+#include "tools/corvane_run/scenario_run.h"
 #include "trace/vcd_writer.h"
 
 #include <cerrno>
@@ -208,6 +209,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvane-run: %s\n%s", error.c_str(), RunUsage().c_str());
         return 2;
     }
+
+    if (options.RunsScenarios()) return RunScenarioOptions(options);
 
     // A reader of the firmware's bytes on standard output that goes away loses the rest of
     // them; it does not end the run.

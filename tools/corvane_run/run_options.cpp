@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -209,6 +210,30 @@ bool ParseVcdPins(const char* text, RunOptions& o) {
     return true;
 }
 
+bool AddScenario(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.scenarios.push_back(text);
+    return true;
+}
+
+bool SetJunit(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.junitPath = text;
+    return true;
+}
+
+bool AddExpectSerial(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.expectSerial.push_back(text);
+    return true;
+}
+
+bool AddFailSerial(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.failSerial.push_back(text);
+    return true;
+}
+
 struct OptionSpec {
     const char* name;
     const char* valueName; // null for a switch without value
@@ -271,6 +296,22 @@ const OptionSpec kOptions[] = {
     {"--vcd-pins", "LIST",
      "the pins in the dump: names and ports separated by commas (P91,P5,PA0), or all (default)",
      ParseVcdPins},
+    {"--scenario", "FILE",
+     "run the steps of a YAML scenario file (set-control, write-serial, wait-serial, wait-pin, "
+     "expect-lcd, ...) from a fresh reset at full speed and print each step's result as TAP; "
+     "exit 1 when a step fails (repeatable)",
+     AddScenario},
+    {"--junit", "REPORT",
+     "also write the scenarios' results to REPORT as JUnit XML, one test case per scenario",
+     SetJunit},
+    {"--expect-serial", "TEXT",
+     "a scenario without a file: SCI1 must send TEXT within --ms emulated milliseconds "
+     "(repeatable: the texts in order)",
+     AddExpectSerial},
+    {"--fail-serial", "TEXT",
+     "fail the step that runs when SCI1 sends TEXT; alone, run --ms milliseconds watching for it "
+     "(repeatable)",
+     AddFailSerial},
 };
 
 const OptionSpec* FindOption(const std::string& name) {
@@ -352,12 +393,42 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
         error = "--sci0 stdio and --sci1 stdio: standard input and output serve one channel";
         return false;
     }
-    if ((stdio0 || stdio1) && (options.regs || !options.dumps.empty() || options.lcd ||
-                               options.leds || options.trace || !options.breaks.empty() ||
-                               !options.prints.empty() || options.backtrace)) {
+    if ((stdio0 || stdio1) &&
+        (options.regs || !options.dumps.empty() || options.lcd || options.leds || options.trace ||
+         !options.breaks.empty() || !options.prints.empty() || options.backtrace)) {
         error = std::string(stdio0 ? "--sci0" : "--sci1") +
                 " stdio puts the firmware's bytes alone on standard output; --regs, --dump, "
                 "--lcd, --leds, --trace, --break, --print and --backtrace would print into them";
+        return false;
+    }
+    if (options.RunsScenarios()) {
+        // A scenario drives the switches and serial channels itself and reports in TAP alone.
+        const std::pair<bool, const char*> others[] = {
+            {options.untilSleep, "--until-sleep"},
+            {options.realtime, "--realtime"},
+            {!options.switchEvents.empty(), "--press/--dip"},
+            {!options.sciPorts[0].empty(), "--sci0"},
+            {!options.sciPorts[1].empty(), "--sci1"},
+            {!options.breaks.empty(), "--break"},
+            {options.trace != 0, "--trace"},
+            {!options.disassemble.empty(), "--disassemble"},
+            {!options.prints.empty(), "--print"},
+            {options.backtrace, "--backtrace"},
+            {options.regs, "--regs"},
+            {!options.dumps.empty(), "--dump"},
+            {options.lcd, "--lcd"},
+            {options.leds, "--leds"},
+            {!options.vcdPath.empty(), "--vcd"},
+        };
+        for (const auto& [given, name] : others)
+            if (given) {
+                error = std::string(name) +
+                        " cannot be combined with --scenario, --expect-serial or --fail-serial: "
+                        "a scenario drives the board and prints its results as TAP";
+                return false;
+            }
+    } else if (!options.junitPath.empty()) {
+        error = "--junit reports scenarios: give --scenario, --expect-serial or --fail-serial";
         return false;
     }
     if (options.untilSleep && options.realtime) {

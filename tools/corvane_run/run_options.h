@@ -60,6 +60,17 @@ struct RunOptions {
     // when the list was not given).
     std::string vcdPath;
     std::vector<int> vcdPins;
+    // Scenario files, each run from a fresh reset, with TAP on standard output.
+    std::vector<std::string> scenarios;
+    std::string junitPath; // a JUnit XML report of the scenarios; empty: none
+    // Texts that SCI1 must send, in order, each within `milliseconds` (a scenario of their own),
+    // and texts that fail whatever step runs when SCI1 sends them.
+    std::vector<std::string> expectSerial;
+    std::vector<std::string> failSerial;
+
+    bool RunsScenarios() const {
+        return !scenarios.empty() || !expectSerial.empty() || !failSerial.empty();
+    }
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an

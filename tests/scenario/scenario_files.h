@@ -1,0 +1,34 @@
+#pragma once
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+// The scenario board program and scenario files written for a test.
+inline std::string ScenarioBoardRom() {
+    return std::string(FIRMWARE_DIR) + "/scenario_board/scenario_board.mot";
+}
+
+// Writes `text` to a file named `name` in the test's temporary folder; returns its path.
+inline std::string WriteScenario(const std::string& name, const std::string& text) {
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+inline const char kPassing[] = R"(name: switches
+version: 1
+steps:
+  - wait-serial: "P4=F0 P2=FF"
+  - set-control: { part-id: sw1, control: pressed, value: 1 }
+  - wait-serial: "P4=E0 P2=FF"
+  - expect-pin: { part-id: led1, value: 1 }
+)";
+
+inline const char kFailing[] = R"(name: never
+version: 1
+steps:
+  - wait-serial: "READY"
+  - wait-serial: { text: "NEVER", timeout: 50ms }
+  - expect-lcd: { line: 1, text: "HELLO" }
+)";
