@@ -767,6 +767,8 @@ void CMainFrame::OnDebugStopped() {
     RefreshDebugWindows();
     if (app_.Core()->LastStop == StopReason::Breakpoint)
         statusBar()->showMessage(debugger_.BreakpointStopText());
+    else if (app_.Core()->LastStop == StopReason::Watchpoint)
+        statusBar()->showMessage(debugger_.WatchpointStopText());
     else
         statusBar()->clearMessage();
 }

@@ -52,6 +52,8 @@ class DataWatchSet {
         watches_.erase(at);
         return true;
     }
+    // Sets a missing watchpoint, removes a present one; returns whether it is set now.
+    bool Toggle(const DataWatchpoint& watch) { return Remove(watch) ? false : Add(watch); }
     bool Contains(const DataWatchpoint& watch) const {
         return std::find(watches_.begin(), watches_.end(), watch) != watches_.end();
     }

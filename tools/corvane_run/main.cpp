@@ -227,6 +227,12 @@ bool RunUnderGdb(H83048F& mpu, BoardDevices& board, const RunOptions& options) {
     }
     std::fprintf(stderr, "gdb: listening on %s:%u\n", options.gdbAddress.c_str(),
                  unsigned(socket.Port()));
+    // The protocol has no authentication: whoever reaches the port controls the emulated MPU.
+    if (!options.gdbAddress.starts_with("127."))
+        std::fprintf(stderr,
+                     "corvane-run: warning: --gdb-address %s accepts gdb clients from other "
+                     "machines, unauthenticated\n",
+                     options.gdbAddress.c_str());
     std::fflush(stderr);
     while (!socket.Accept(-1)) {
     }

@@ -288,8 +288,8 @@ const OptionSpec kOptions[] = {
      "stop after the instruction that reads them; print \"rwatch: PC=... ADDR read VALUE\" "
      "(repeatable)",
      AddReadWatch},
-    {"--gdb", "PORT",
-     "serve gdb's remote protocol on TCP PORT (0: a free one): print \"gdb: listening on "
+    {"--gdb", "TCPPORT",
+     "serve gdb's remote protocol on TCPPORT (0: a free one): print \"gdb: listening on "
      "ADDR:PORT\" on stderr, wait for gdb, run under its control; exit when it detaches or "
      "kills",
      ParseGdbPort},
@@ -422,7 +422,7 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
         return false;
     }
     if (options.gdbAddress != "127.0.0.1" && !options.gdbPort) {
-        error = "--gdb-address chooses the address of --gdb PORT, which is missing";
+        error = "--gdb-address chooses the address of --gdb TCPPORT, which is missing";
         return false;
     }
     if (options.untilSleep && options.realtime) {
