@@ -5,7 +5,7 @@
 // Checked: no read or write outside a buffer; no packet payload longer than the bound; the
 // events found do not depend on how the stream was cut; every packet the stub sends back is
 // well framed (a '$', a payload without unescaped '#' or '$', '#' and two hexadecimal digits
-// matching the sum); a run that gdb asked for is stopped by 0x03.
+// matching the sum); a run that gdb asked for is stopped by 0x03 sent between packets.
 
 #include "core/h83048f.h"
 #include "gdbstub/gdb_packet.h"
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (whole[i].payload.size() > kMaxPacketPayload) Fail("a payload beyond the bound");
     }
 
-    static std::unique_ptr<H83048F> mpu = std::make_unique<H83048F>(16.0);
+    // At 1 MHz a slice of 1 ms is 1000 states: runs stay short.
+    static std::unique_ptr<H83048F> mpu = std::make_unique<H83048F>(1.0);
     mpu->MaximumSpeed = true;
     mpu->Reset();
     GdbTargetHooks hooks;
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         if (server.Running()) {
-            out += server.Receive("\x03");
+            // gdb sends 0x03 between packets: a packet the stream left open is ended first.
+            out += server.Receive("#00\x03");
             if (server.Running()) Fail("0x03 did not stop the run");
         }
     }

@@ -136,6 +136,7 @@ std::string GdbServer::Handle(std::string_view p) {
         return "";
     case 'D':
         finished_ = true;
+        running_ = false;
         Forget();
         return "OK";
     case 'H': return "OK"; // one thread
