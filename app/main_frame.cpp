@@ -670,6 +670,8 @@ void CMainFrame::OnSettings() {
     const bool wasRunning = app_.RunFlag();
     app_.SetRunFlag(false);
     ShowSettingsSheet(this, *app_.Core(), [this] { ResetMpu(); });
+    if (QString error; !app_.ApplyGdbSettings(&error))
+        statusBar()->showMessage(QStringLiteral("GDBサーバを開けません: ") + error);
     app_.SetRunFlag(wasRunning);
 }
 
