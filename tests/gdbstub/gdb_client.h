@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace gdbtest {
@@ -34,11 +35,17 @@ class Client {
     void SendRaw(const std::string& bytes) {
         ASSERT_EQ(::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
     }
-    // The next byte, or -1 when the connection ended or nothing came within 5 s.
+    // The next byte, or -1 when the connection ended or nothing came within 5 s; `idle` runs
+    // while it waits (an event loop that serves the other end).
     int NextByte() {
-        if (buffered_.empty()) {
+        for (int waited = 0; buffered_.empty(); waited += 10) {
+            if (waited >= 5000) return -1;
+            if (idle) idle();
             pollfd fd{fd_, POLLIN, 0};
-            if (::poll(&fd, 1, 5000) <= 0) return -1;
+            if (::poll(&fd, 1, idle ? 10 : 5000) <= 0) {
+                if (!idle) return -1;
+                continue;
+            }
             char buffer[4096];
             const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
             if (n <= 0) return -1;
@@ -69,6 +76,8 @@ class Client {
         SendRaw(EncodePacket(payload));
         return Reply();
     }
+
+    std::function<void()> idle;
 
   private:
     int fd_ = -1;
