@@ -2,12 +2,14 @@
 
 #include "app/app_settings.h"
 #include "app/dialogs/number_field.h"
+#include "app/message_box.h"
 #include "common/dialog_layout.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
+#include <cmath>
 
 CPropPageGdb::CPropPageGdb(QWidget* parent) : CPropertyPage(parent, QStringLiteral("GDBサーバ")) {
     DialogTemplate layout{DialogUnits(font())};
@@ -29,7 +31,13 @@ void CPropPageGdb::OnInitDialog() {
 }
 
 bool CPropPageGdb::OnKillActive() {
-    return TakeNumber(this, port_, 1, 65535, portValue_);
+    if (!TakeNumber(this, port_, 1, 65535, portValue_)) return false;
+    if (portValue_ == std::floor(portValue_)) return true;
+    // A port is a whole number: a fraction is refused, not cut off.
+    ShowAppMessage(this, QStringLiteral("Please enter an integer between 1 and 65535."));
+    port_->setFocus();
+    port_->selectAll();
+    return false;
 }
 
 bool CPropPageGdb::OnOK() {

@@ -375,6 +375,10 @@ TEST_F(SettingsSheet, GdbServerPageStoresItsSwitchAndPort) {
     page.PortEdit()->setText(QStringLiteral("65536"));
     EXPECT_EQ(Confirm(), QStringList{QStringLiteral("Please enter a number between 1 and 65535.")});
     EXPECT_TRUE(sheet->isVisible());
+    page.PortEdit()->setText(QStringLiteral("80.5"));
+    EXPECT_EQ(Confirm(),
+              QStringList{QStringLiteral("Please enter an integer between 1 and 65535.")});
+    EXPECT_TRUE(sheet->isVisible());
     page.PortEdit()->setText(QStringLiteral("4444"));
     EXPECT_TRUE(Confirm().isEmpty());
     EXPECT_TRUE(Accepted());
