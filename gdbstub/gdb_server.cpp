@@ -146,8 +146,13 @@ std::string GdbServer::Handle(std::string_view p) {
         if (p.starts_with("vCont;")) return VCont(p.substr(6));
         return "";
     case 'q':
-        if (p.starts_with("qSupported"))
-            return "PacketSize=" + std::to_string(kMaxPacketPayload) + ";swbreak+;hwbreak+";
+        if (p.starts_with("qSupported")) {
+            // The size is hexadecimal.
+            char supported[64];
+            std::snprintf(supported, sizeof supported, "PacketSize=%zx;swbreak+;hwbreak+",
+                          kMaxPacketPayload);
+            return supported;
+        }
         if (p == "qAttached") return "1";
         if (p == "qC") return "QC1";
         if (p == "qfThreadInfo") return "m1";

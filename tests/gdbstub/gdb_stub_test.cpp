@@ -70,7 +70,7 @@ TEST_F(GdbStubTest, QueriesRegistersAndMemory) {
     const struct {
         std::string packet, reply;
     } cases[] = {
-        {"qSupported:multiprocess+;swbreak+;hwbreak+", "PacketSize=4096;swbreak+;hwbreak+"},
+        {"qSupported:multiprocess+;swbreak+;hwbreak+", "PacketSize=1000;swbreak+;hwbreak+"},
         {"qAttached", "1"},
         {"?", "T05"},
         {"vCont?", "vCont;c;C;s;S"},
