@@ -93,6 +93,25 @@ bool ReadStoredChipExact(QSettings& store) {
     return chipExact;
 }
 
+StoredGdbServer ReadStoredGdbServer(QSettings& store) {
+    store.beginGroup(QLatin1String(kProfileGroup));
+    StoredGdbServer server;
+    server.enable = StoredFlag(store, QStringLiteral("GDB_SERVER"));
+    bool ok = false;
+    const uint port = store.value(QStringLiteral("GDB_PORT")).toString().toUInt(&ok);
+    if (ok && port >= 1 && port <= 65535) server.port = uint16_t(port);
+    store.endGroup();
+    return server;
+}
+
+void WriteStoredGdbServer(QSettings& store, const StoredGdbServer& server) {
+    store.beginGroup(QLatin1String(kProfileGroup));
+    store.setValue(QStringLiteral("GDB_SERVER"), server.enable ? 1 : 0);
+    store.setValue(QStringLiteral("GDB_PORT"), int(server.port));
+    store.endGroup();
+    store.sync();
+}
+
 void WriteStoredChipExact(QSettings& store, bool chipExact) {
     store.beginGroup(QLatin1String(kProfileGroup));
     store.setValue(QStringLiteral("CHIP_EXACT"), chipExact ? 1 : 0);

@@ -39,6 +39,16 @@ void WriteStoredBridge(QSettings& store, int channel, bool enable, const QString
 bool ReadStoredChipExact(QSettings& store);
 void WriteStoredChipExact(QSettings& store, bool chipExact);
 
+// The gdb server of the settings sheet: on ("GDB_SERVER" stored as 1) and its TCP port
+// ("GDB_PORT", 1 to 65535; anything else reads as kDefaultGdbPort).
+inline constexpr uint16_t kDefaultGdbPort = 3333;
+struct StoredGdbServer {
+    bool enable = false;
+    uint16_t port = kDefaultGdbPort;
+};
+StoredGdbServer ReadStoredGdbServer(QSettings& store);
+void WriteStoredGdbServer(QSettings& store, const StoredGdbServer& server);
+
 // Copies a port name into a bridge record's NUL-terminated field of `size` bytes, as UTF-8.
 // A longer name is cut to size - 1 bytes, never inside a character.
 void CopyPortName(char* field, std::size_t size, const QString& portName);

@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/child_view.h"
+#include "app/gdb_link.h"
 #include "app/main_frame.h"
 #include "board/board_wiring.h"
 #include "board/ui/led_control.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -58,6 +60,8 @@ bool CCorvaneApp::InitInstance() {
 
     frame_->showNormal();
     frame_->repaint();
+    if (QString error; !ApplyGdbSettings(&error))
+        std::fprintf(stderr, "corvane: gdb server: %s\n", qPrintable(error));
     return true;
 }
 
@@ -72,11 +76,23 @@ int CCorvaneApp::Run() {
 }
 
 int CCorvaneApp::ExitInstance() {
+    gdbLink_.reset();
     SetRunFlag(false);
     if (core_) UnregisterNotifications();
     delete frame_.data();
     core_.reset();
     return 0;
+}
+
+bool CCorvaneApp::ApplyGdbSettings(QString* error) {
+    const StoredGdbServer stored = ReadStoredGdbServer(*OpenProfileStore());
+    if (!stored.enable) {
+        gdbLink_.reset();
+        return true;
+    }
+    if (!gdbLink_) gdbLink_ = std::make_unique<CGdbLink>(*this);
+    if (gdbLink_->Listening() && gdbLink_->Port() == stored.port) return true;
+    return gdbLink_->Listen(stored.port, error);
 }
 
 void CCorvaneApp::SetRunFlag(bool run) {

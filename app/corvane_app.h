@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+class CGdbLink;
 class CMainFrame;
 class H83048F;
 struct HostPortConfig;
@@ -51,6 +52,12 @@ class CCorvaneApp : public QObject {
     bool RunFlag() const { return runFlag_; }
     void SetRunFlag(bool run);
 
+    // The gdb server, listening while the profile has it on (CGdbLink).
+    CGdbLink* GdbLink() const { return gdbLink_.get(); }
+    // Opens or closes the gdb server as the profile says (start-up, the settings sheet's OK);
+    // returns false, with the reason, when the port cannot be opened.
+    bool ApplyGdbSettings(QString* error = nullptr);
+
     // Replaces the tick source and the sleep of the pump's pacing (tests).
     void SetPacing(RunPacer::Clock clock, RunPacer::Sleep sleep);
     // One pass of the pump: runs a slice, paced, if the run flag is set, the core exists and
@@ -77,6 +84,7 @@ class CCorvaneApp : public QObject {
     void SchedulePump();
 
     std::unique_ptr<H83048F> core_;
+    std::unique_ptr<CGdbLink> gdbLink_;
     QPointer<CMainFrame> frame_;
     bool runFlag_ = false;
     RunPacer pacer_;

@@ -5,6 +5,7 @@
 #include "debugger/code_location.h"
 #include "debugger/coff_symbols.h"
 #include "debugger/machine_memory.h"
+#include "debugger/watch_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,18 @@ bool DebugSession::ToggleBreakpoint(uint32_t address) {
 QString DebugSession::BreakpointStopText() const {
     return QStringLiteral("ブレークポイント %1 で停止しました")
         .arg(QString::fromStdString(DescribeAddress(cpu_.PC & cpu_.AddressMask, Symbols())));
+}
+
+DataWatchSet& DebugSession::WatchSet() {
+    return cpu_.Debug.watches;
+}
+
+QString DebugSession::WatchpointStopText() const {
+    if (!cpu_.Debug.watchHit) return QString();
+    const WatchHit& hit = *cpu_.Debug.watchHit;
+    return QStringLiteral("%1で停止しました: %2")
+        .arg(hit.write ? QStringLiteral("書き込み") : QStringLiteral("読み出し"),
+             QString::fromStdString(DescribeWatchHit(hit, cpu_, Symbols())));
 }
 
 void DebugSession::ResetSources() {

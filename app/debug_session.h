@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/debug_windows.h"
+#include "core/data_watch.h"
 #include "debugger/call_stack.h"
 #include "debugger/debug_info.h"
 #include "debugger/debug_run.h"
@@ -36,6 +37,12 @@ class DebugSession {
 
     // The status bar text for the MPU stopped at the breakpoint where its PC is.
     QString BreakpointStopText() const;
+
+    // Data watchpoints live in the core (H83048F::Debug.watches); the last slice's hit, as the
+    // status bar names it: the address, the old and the new value and the instruction.
+    bool ToggleWatchpoint(const DataWatchpoint& watch) { return WatchSet().Toggle(watch); }
+    DataWatchSet& WatchSet();
+    QString WatchpointStopText() const;
 
     // The source-level view of the ROM (empty without debugging information) and its source
     // files, found in the folders chosen for the ROM, then beside it, then in the current one.

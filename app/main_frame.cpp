@@ -556,6 +556,8 @@ void CMainFrame::OnSettings() {
     const bool wasRunning = app_.RunFlag();
     app_.SetRunFlag(false);
     ShowSettingsSheet(this, *app_.Core(), [this] { ResetMpu(); });
+    if (QString error; !app_.ApplyGdbSettings(&error))
+        statusBar()->showMessage(QStringLiteral("GDBサーバを開けません: ") + error);
     app_.SetRunFlag(wasRunning);
 }
 
@@ -674,6 +676,8 @@ void CMainFrame::OnDebugStopped() {
     RefreshDebugWindows();
     if (app_.Core()->LastStop == StopReason::Breakpoint)
         statusBar()->showMessage(debugger_.BreakpointStopText());
+    else if (app_.Core()->LastStop == StopReason::Watchpoint)
+        statusBar()->showMessage(debugger_.WatchpointStopText());
     else
         statusBar()->clearMessage();
 }

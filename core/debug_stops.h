@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data_watch.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -72,6 +74,7 @@ enum class StopReason : uint8_t {
     Breakpoint, // the MPU arrived at a breakpoint; PC is its address
     Target,     // the MPU arrived at the debugger's run target
     Sleep,      // a SLEEP instruction executed while DebugStops::stopAfterSleep was set
+    Watchpoint, // the last instruction accessed a watched range; DebugStops::watchHit says how
 };
 
 // Watches each instruction of a watched slice or a single step: Before with PC at the
@@ -100,8 +103,13 @@ struct DebugStops {
     // A slice ends right after a SLEEP instruction, in either form of the run loop (a headless
     // run that waits for the firmware to finish). It stays set across stops and resets.
     bool stopAfterSleep = false;
+    // Data watchpoints, and the access that ended the last slice (kept until the next slice).
+    DataWatchSet watches;
+    std::optional<WatchHit> watchHit;
 
-    bool Active() const { return !breakpoints.Empty() || target || returnAbove || observer; }
+    bool Active() const {
+        return !breakpoints.Empty() || target || returnAbove || observer || !watches.Empty();
+    }
     void ClearOneOffs() {
         target.reset();
         returnAbove.reset();

@@ -51,6 +51,7 @@ void H83048F::ConfigureAddressMap() {
     // ROM; the specified model does neither.
     WordAddressMask = ChipExact ? AddressMask & ~1u : AddressMask;
     WriteHookSpan = AddressMask - IoRegionStart + 1 + (ChipExact ? RomEnd : 0);
+    ArmWatches(WatchesArmed);
 }
 
 void H83048F::ResetMpu() {

@@ -134,6 +134,15 @@ class H83048F final : public H8GEN {
     // First byte of the 4-Kbyte on-chip RAM at the top of the address space.
     uint32_t RamStart = 0x0FEF10;
     static constexpr uint32_t kRamSize = 0x1000;
+    // The data accesses' own copies of the map above, which decide whether an access takes the
+    // fast path. They equal the map's values except while data watchpoints are armed: then no
+    // access is fast, so every one passes the watchpoints without a test on the fast path.
+    uint32_t WriteTrapStart = 0x0FFF1C;
+    uint32_t WriteTrapSpan = 0x0FFFFF - 0x0FFF1C + 1;
+    uint32_t ReadRomEnd = 0x020000;
+    uint32_t ReadRamStart = 0x0FEF10;
+    uint32_t ReadIoStart = 0x0FFF1C;
+    bool WatchesArmed = false;
 
     // The bytes of the instruction being executed: in the image itself wherever the PC lies in
     // backed memory, so a fetch copies nothing; in FetchBuffer when it lies in external space.
@@ -141,6 +150,9 @@ class H83048F final : public H8GEN {
     uint8_t FetchBuffer[16] = {};
     // Budget of the slice being run; the cost of an undefined instruction.
     uint32_t SliceBudget = 0;
+
+    // Arms or disarms the data watchpoints in Debug.watches for the accesses that follow.
+    void ArmWatches(bool armed);
 
     std::timed_mutex CoreLock;
     InterruptQueue Interrupts;
@@ -222,8 +234,25 @@ class H83048F final : public H8GEN {
     void StopAfterSleep(uint32_t total, uint32_t& advanced);
     // Hands the states not yet advanced to the timed modules and counts the slice's work.
     void EndSlice(uint32_t total, uint32_t advanced, uint64_t instructions);
+    // Backed memory (see IsReadable) by the map itself, for fetches and slow paths.
+    bool IsBacked(uint32_t maskedAddress) const;
+    // Backed memory that a data read may take straight from the image.
     bool IsReadable(uint32_t maskedAddress) const;
     bool WriteHooked(uint32_t maskedAddress) const;
+    bool WriteTrapped(uint32_t maskedAddress) const;
+    // Data reads off the fast path: unbacked memory, or any read while watchpoints are armed.
+    uint8_t ReadAside8(uint32_t maskedAddress) const;
+    uint16_t ReadAside16(uint32_t maskedAddress) const;
+    uint32_t ReadAside32(uint32_t maskedAddress) const;
+    // An access of the MPU while watchpoints are armed.
+    void NoteRead(uint32_t maskedAddress, uint32_t size) const;
+    void NoteWrite(uint32_t maskedAddress, uint32_t size);
+    // Completes a watchpoint hit with the new value and records the stop.
+    void StopAtWatchpoint();
+    uint32_t ImageValue(uint32_t address, uint32_t size) const;
+    // The last write while armed, so that a store's read-back of its own bytes is no read.
+    mutable uint32_t lastWriteAddress_ = 0;
+    mutable uint32_t lastWriteSize_ = 0;
 };
 
 // --- Bus, inline: it is on every instruction's path. ---
@@ -233,20 +262,26 @@ static_assert(std::endian::native == std::endian::little, "the bus swaps bytes f
 
 // On-chip ROM, RAM while RAME is set, and the register block are backed; external space reads
 // as 0. Only the first byte's address decides.
-inline bool H83048F::IsReadable(uint32_t a) const {
+inline bool H83048F::IsBacked(uint32_t a) const {
     if (a < RomEnd) return true;
     if (a - RamStart < kRamSize) return Image[SyscrAddress] & 1;
     return a >= IoRegionStart;
 }
 
+inline bool H83048F::IsReadable(uint32_t a) const {
+    if (a < ReadRomEnd) return true;
+    if (a - ReadRamStart < kRamSize) return Image[SyscrAddress] & 1;
+    return a >= ReadIoStart;
+}
+
 inline uint8_t H83048F::Read8(uint32_t address) const {
     uint32_t a = address & AddressMask;
-    return IsReadable(a) ? Image[a] : 0;
+    return IsReadable(a) ? Image[a] : ReadAside8(a);
 }
 
 inline uint16_t H83048F::Read16(uint32_t address) const {
     uint32_t a = address & WordAddressMask;
-    if (!IsReadable(a)) return 0;
+    if (!IsReadable(a)) return ReadAside16(a);
     uint16_t bigEndian;
     std::memcpy(&bigEndian, &Image[a], 2);
     return __builtin_bswap16(bigEndian);
@@ -254,7 +289,7 @@ inline uint16_t H83048F::Read16(uint32_t address) const {
 
 inline uint32_t H83048F::Read32(uint32_t address) const {
     uint32_t a = address & WordAddressMask;
-    if (!IsReadable(a)) return 0;
+    if (!IsReadable(a)) return ReadAside32(a);
     uint32_t bigEndian;
     std::memcpy(&bigEndian, &Image[a], 4);
     return __builtin_bswap32(bigEndian);
@@ -265,7 +300,7 @@ inline uint32_t H83048F::Read32(uint32_t address) const {
 [[gnu::always_inline]] inline void H83048F::FetchInstruction(uint32_t address) {
     uint32_t a = address & AddressMask;
     // Firmware runs from the internal ROM: that test comes first and falls through.
-    if (a < RomEnd || IsReadable(a)) [[likely]] {
+    if (a < RomEnd || IsBacked(a)) [[likely]] {
         Fetch = &Image[a];
     } else if (Fetch != FetchBuffer) {
         // External space drives nothing onto the bus: the previous instruction's bytes stay.
@@ -281,13 +316,21 @@ inline bool H83048F::WriteHooked(uint32_t a) const {
     return ((a - IoRegionStart) & AddressMask) < WriteHookSpan;
 }
 
+// True for a write off the fast path: a hooked one, or any while watchpoints are armed.
+inline bool H83048F::WriteTrapped(uint32_t a) const {
+    return ((a - WriteTrapStart) & AddressMask) < WriteTrapSpan;
+}
+
 inline void H83048F::Write8(uint32_t address, uint8_t value) {
     uint32_t a = address & AddressMask;
-    if (WriteHooked(a)) {
-        if (a < IoRegionStart) return; // internal ROM
-        uint32_t v = value;
-        DispatchIoWrite(*this, uint8_t(a), v, 1);
-        value = uint8_t(v);
+    if (WriteTrapped(a)) {
+        if (WatchesArmed) NoteWrite(a, 1);
+        if (WriteHooked(a)) {
+            if (a < IoRegionStart) return; // internal ROM
+            uint32_t v = value;
+            DispatchIoWrite(*this, uint8_t(a), v, 1);
+            value = uint8_t(v);
+        }
     }
     Image[a] = value;
 }
@@ -295,9 +338,12 @@ inline void H83048F::Write8(uint32_t address, uint8_t value) {
 inline void H83048F::Write16(uint32_t address, uint16_t value) {
     uint32_t a = address & WordAddressMask;
     uint32_t v = value;
-    if (WriteHooked(a)) {
-        if (a < IoRegionStart) return;
-        DispatchIoWrite(*this, uint8_t(a), v, 2);
+    if (WriteTrapped(a)) {
+        if (WatchesArmed) NoteWrite(a, 2);
+        if (WriteHooked(a)) {
+            if (a < IoRegionStart) return;
+            DispatchIoWrite(*this, uint8_t(a), v, 2);
+        }
     }
     // One big-endian store where the word fits, so that a later read of it is forwarded whole.
     if (a + 1 < kImageSize) [[likely]] {
@@ -310,9 +356,12 @@ inline void H83048F::Write16(uint32_t address, uint16_t value) {
 
 inline void H83048F::Write32(uint32_t address, uint32_t value) {
     uint32_t a = address & WordAddressMask;
-    if (WriteHooked(a)) {
-        if (a < IoRegionStart) return;
-        DispatchIoWrite(*this, uint8_t(a), value, 4);
+    if (WriteTrapped(a)) {
+        if (WatchesArmed) NoteWrite(a, 4);
+        if (WriteHooked(a)) {
+            if (a < IoRegionStart) return;
+            DispatchIoWrite(*this, uint8_t(a), value, 4);
+        }
     }
     if (a + 3 < kImageSize) [[likely]] {
         const uint32_t bigEndian = __builtin_bswap32(value);

@@ -9,6 +9,7 @@
 #include "peripherals/chip_timing.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -128,6 +129,16 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     std::lock_guard<std::timed_mutex> lock(CoreLock);
     SliceBudget = budget;
     LastStop = StopReason::None;
+    Debug.watchHit.reset();
+    // Watchpoints see the accesses of this slice only, never the debugger's between slices.
+    struct Arming {
+        H83048F& mpu;
+        explicit Arming(H83048F& m) : mpu(m) { mpu.ArmWatches(true); }
+        ~Arming() { mpu.ArmWatches(false); }
+    };
+    std::optional<Arming> arming;
+    if (!Debug.watches.Empty()) [[unlikely]]
+        arming.emplace(*this);
 
     if (singleStep) {
         uint32_t cost = 0, advanced = 0;
@@ -144,6 +155,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
             }
             ++InstructionCount;
             if (Debug.observer) Debug.observer->After(*this);
+            if (Debug.watchHit) StopAtWatchpoint();
         }
         if (ChipExact) {
             // A sleeping CPU wakes at the next event that raises a request: a step goes there.

@@ -75,6 +75,11 @@ checkpoint:
     }
     checkpointAt = Checkpoint(total, advanced, budget);
     work.SetStates(total);
+    // A watched access stops after its instruction (and any interrupt taken after it).
+    if (Debug.watchHit) {
+        StopAtWatchpoint();
+        goto done;
+    }
     // A sleeping CPU has not arrived anywhere yet.
     if (IdleState != Idle::None) goto done;
 

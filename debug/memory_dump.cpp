@@ -68,3 +68,13 @@ QString MemoryRowText(const uint8_t* image, uint32_t spaceSize, uint64_t address
     }
     return text.leftJustified(kMemoryRowChars, QLatin1Char(' '));
 }
+
+int MemoryByteAtColumn(int column, int unit) {
+    const int groupBytes = unit == kUnitLong ? 4 : unit == kUnitWord ? 2 : 1;
+    const int groupChars = 1 + 2 * groupBytes;
+    const int offset = column - 8;
+    if (offset < 0 || offset >= groupChars * int(kBytesPerRow) / groupBytes) return -1;
+    const int inGroup = offset % groupChars;
+    if (inGroup == 0) return -1;
+    return offset / groupChars * groupBytes + (inGroup - 1) / 2;
+}

@@ -23,6 +23,10 @@ uint32_t ParseMemoryAddress(const QString& text);
 // least `spaceSize` bytes.
 QString MemoryRowText(const uint8_t* image, uint32_t spaceSize, uint64_t address, int unit);
 
+// The byte of a dump row (0 to 15) whose hexadecimal digits lie at character `column` of the
+// row as MemoryRowText writes it in `unit`; -1 for the address, a separator or the characters.
+int MemoryByteAtColumn(int column, int unit);
+
 // A byte of the character column: printable ASCII and the half-width katakana of the
 // Japanese character set show as themselves, every other code as a blank cell.
 QChar MemoryByteChar(uint8_t byte);

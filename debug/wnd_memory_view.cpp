@@ -4,6 +4,8 @@
 #include "debug/debug_text.h"
 #include "debug/memory_dump.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -162,4 +164,55 @@ void CWndMemoryView::paintEvent(QPaintEvent*) {
     const QStringList rows = VisibleRows();
     for (int r = 0; r < rows.size(); ++r)
         DrawCellText(painter, r * cell_.height(), rows[r], cell_.width());
+}
+
+int64_t CWndMemoryView::AddressAt(QPoint position) const {
+    if (position.x() < 0 || position.y() < 0) return -1;
+    const int row = position.y() / cell_.height();
+    const int byte = MemoryByteAtColumn(position.x() / cell_.width(), unit_);
+    if (byte < 0 || row >= viewport()->height() / cell_.height()) return -1;
+    const uint64_t address = TopAddress() + uint64_t(row) * kBytesPerRow + uint64_t(byte);
+    return address < addressSpaceSize_ ? int64_t(address) : -1;
+}
+
+QMenu* CWndMemoryView::WatchMenu(QPoint position, QWidget* parent) {
+    const int64_t at = AddressAt(position);
+    if (!cpu_ || at < 0) return nullptr;
+    auto* menu = new QMenu(parent);
+    const struct {
+        const char* title;
+        WatchKind kind;
+    } kinds[] = {{"書き込みで停止", WatchKind::Write}, {"読み出しで停止", WatchKind::Read}};
+    const struct {
+        const char* name;
+        uint32_t length;
+    } sizes[] = {{"バイト", 1}, {"ワード", 2}, {"ロングワード", 4}};
+    for (const auto& kind : kinds) {
+        QMenu* sub = menu->addMenu(QString::fromUtf8(kind.title));
+        for (const auto& size : sizes) {
+            // Words and long words as the CPU accesses them: at even addresses.
+            const uint32_t address = uint32_t(at) & ~(size.length == 1 ? 0u : 1u);
+            const DataWatchpoint watch{address, size.length, kind.kind};
+            QAction* action = sub->addAction(
+                QString::fromUtf8(size.name) + QLatin1Char(' ') +
+                QString::number(address, 16).rightJustified(6, QLatin1Char('0')).toUpper());
+            action->setCheckable(true);
+            action->setChecked(cpu_->Debug.watches.Contains(watch));
+            connect(action, &QAction::triggered, this,
+                    [this, watch] { cpu_->Debug.watches.Toggle(watch); });
+        }
+    }
+    if (!cpu_->Debug.watches.Empty()) {
+        menu->addSeparator();
+        connect(menu->addAction(QStringLiteral("停止条件をすべて解除")), &QAction::triggered, this,
+                [this] { cpu_->Debug.watches.Clear(); });
+    }
+    return menu;
+}
+
+void CWndMemoryView::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = WatchMenu(viewport()->mapFrom(this, event->pos()), this);
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }

@@ -2,11 +2,13 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QPoint>
 #include <QSize>
 #include <QStringList>
 #include <cstdint>
 
 class H83048F;
+class QMenu;
 
 // The dump area of the memory window: rows of 16 bytes read from the core's memory image on
 // every paint. The vertical scroll bar moves in units of 10 rows; the sub-row (0 to 9) says
@@ -34,12 +36,19 @@ class CWndMemoryView : public QAbstractScrollArea {
     QSize Cell() const { return cell_; }
     // The rows that fit in the view (whole rows only), as painted.
     QStringList VisibleRows() const;
+    // The address of the byte shown at `position` of the viewport, -1 where none is.
+    int64_t AddressAt(QPoint position) const;
+    // The context menu for `position`: "書き込みで停止" and "読み出しで停止", each on the byte,
+    // the word or the long word there, checked where such a watchpoint is set; choosing one
+    // sets or clears it in the core. Null where no byte is shown.
+    QMenu* WatchMenu(QPoint position, QWidget* parent);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void OnScrollAction(int action);

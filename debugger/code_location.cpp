@@ -3,6 +3,7 @@
 #include "common/hex_digit.h"
 #include "debugger/debug_info.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -117,4 +118,35 @@ std::optional<std::vector<uint32_t>> ParseBreakLocation(std::string_view text,
         return std::nullopt;
     }
     return addresses;
+}
+
+std::optional<DataRange> ParseDataRange(std::string_view text, const SymbolTable* symbols,
+                                        const DebugInfo* debug, std::string* error) {
+    text = Trimmed(text);
+    std::optional<uint32_t> length;
+    if (size_t colon = text.rfind(':'); colon != std::string_view::npos) {
+        const std::string_view digits = Trimmed(text.substr(colon + 1));
+        uint32_t n = 0;
+        bool ok = !digits.empty() && digits.size() <= 6;
+        for (char c : digits) {
+            ok = ok && c >= '0' && c <= '9';
+            n = n * 10 + uint32_t(c - '0');
+        }
+        if (!ok || n == 0 || n > 0x10000) {
+            SetError(error, "bad length '" + std::string(digits) + "' (1 to 65536 bytes)");
+            return std::nullopt;
+        }
+        length = n;
+        text = Trimmed(text.substr(0, colon));
+    }
+    std::optional<uint32_t> address = ParseCodeLocation(text, symbols, error);
+    if (!address) return std::nullopt;
+    if (!length && debug) {
+        for (const DebugVariable& v : debug->globals)
+            if (v.name == text && v.storage == DebugVariable::Storage::Static &&
+                uint32_t(v.location) == *address && v.type >= 0 &&
+                size_t(v.type) < debug->types.size() && debug->types[v.type].size > 0)
+                length = std::min<uint32_t>(debug->types[v.type].size, 0x10000);
+    }
+    return DataRange{*address, length.value_or(1)};
 }

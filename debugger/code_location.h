@@ -29,3 +29,14 @@ std::optional<std::vector<uint32_t>> ParseBreakLocation(std::string_view text,
                                                         const SymbolTable* symbols,
                                                         const DebugInfo* debug,
                                                         std::string* error = nullptr);
+
+// A range of data as a user types it for a watchpoint: "ADDR" or "SYMBOL" (read as
+// ParseCodeLocation does), optionally followed by ":LEN" in decimal bytes (1 to 65536). Without
+// a length a variable of the debugging information covers its type's size, anything else one
+// byte. Returns nullopt with a one-line reason in `error` for anything else.
+struct DataRange {
+    uint32_t address;
+    uint32_t length;
+};
+std::optional<DataRange> ParseDataRange(std::string_view text, const SymbolTable* symbols,
+                                        const DebugInfo* debug, std::string* error = nullptr);

@@ -1,6 +1,7 @@
 #include "app/dialogs/prop_sheet_set.h"
 
 #include "app/dialogs/prop_page_common.h"
+#include "app/dialogs/prop_page_gdb.h"
 #include "app/dialogs/prop_page_sci.h"
 #include "common/dialog_layout.h"
 #include "core/h83048f.h"
@@ -21,7 +22,8 @@ CPropSheetSet::CPropSheetSet(QWidget* parent, H83048F& cpu, std::function<void()
     tabs_ = new QTabWidget(this);
     common_ = new CPropPageCommon(tabs_, cpu);
     sci_ = new CPropPageSCI(tabs_, cpu);
-    pages_ = {common_, sci_};
+    gdb_ = new CPropPageGdb(tabs_);
+    pages_ = {common_, sci_, gdb_};
     for (CPropertyPage* page : pages_)
         tabs_->addTab(page, page->Title());
     connect(tabs_, &QTabWidget::currentChanged, this, &CPropSheetSet::OnPageChanged);

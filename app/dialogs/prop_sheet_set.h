@@ -5,14 +5,15 @@
 #include <vector>
 
 class CPropPageCommon;
+class CPropPageGdb;
 class CPropPageSCI;
 class CPropertyPage;
 class H83048F;
 class QTabWidget;
 
-// The settings sheet "H8/3048設定" with its pages "一般" and "SCI", OK and Cancel. Confirming
-// checks the page on view, then applies every page that has been shown, in page order, and
-// resets the MPU when its behaviour changed. Cancel changes nothing.
+// The settings sheet "H8/3048設定" with its pages "一般", "SCI" and "GDBサーバ", OK and Cancel.
+// Confirming checks the page on view, then applies every page that has been shown, in page order,
+// and resets the MPU when its behaviour changed. Cancel changes nothing.
 class CPropSheetSet : public QDialog {
     Q_OBJECT
 
@@ -24,6 +25,7 @@ class CPropSheetSet : public QDialog {
     QTabWidget* Tabs() const { return tabs_; }
     CPropPageCommon* CommonPage() const { return common_; }
     CPropPageSCI* SciPage() const { return sci_; }
+    CPropPageGdb* GdbPage() const { return gdb_; }
 
     void accept() override;
 
@@ -36,6 +38,7 @@ class CPropSheetSet : public QDialog {
     QTabWidget* tabs_;
     CPropPageCommon* common_;
     CPropPageSCI* sci_;
+    CPropPageGdb* gdb_;
     std::vector<CPropertyPage*> pages_;
     std::function<void()> resetMpu_;
     int activePage_ = 0;

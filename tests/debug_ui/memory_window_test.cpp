@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 #include <memory>
@@ -278,6 +279,39 @@ TEST_F(MemoryWindow, KeepsTheAddressSpaceItWasMadeWith) {
     Type("FFFFFFF");
     EXPECT_EQ(view->TopAddress(), 0xFFFF0u);
     EXPECT_EQ(view->VisibleRows().at(1), kBlankRow);
+}
+
+// The context menu on a byte: its byte, word or long word, watched for writes or for reads;
+// the checked items are the core's watchpoints, and choosing one again clears it.
+TEST_F(MemoryWindow, ContextMenuSetsAndClearsWatchpointsOnTheByteUnderThePointer) {
+    Type("FF000");
+    frame->UpBar()->UnitList()->setCurrentIndex(1); // words: "000FF000 0000 0000 ..."
+    const QSize cell = view->Cell();
+    // Row 0, the second digit of byte 3 (column 8 + 5 + 1 + 2 + 1), in the middle of its cell.
+    const QPoint at(17 * cell.width() + cell.width() / 2, cell.height() / 2);
+    EXPECT_EQ(view->AddressAt(at), 0xFF003);
+    EXPECT_EQ(view->AddressAt(QPoint(2 * cell.width(), 1)), -1) << "the address column";
+    EXPECT_EQ(view->WatchMenu(QPoint(2 * cell.width(), 1), view), nullptr);
+
+    const auto choose = [&](int kind, int size) {
+        std::unique_ptr<QMenu> menu(view->WatchMenu(at, view));
+        EXPECT_NE(menu, nullptr);
+        QList<QAction*> titles = menu->actions();
+        EXPECT_EQ(titles.at(0)->text(), QStringLiteral("書き込みで停止"));
+        EXPECT_EQ(titles.at(1)->text(), QStringLiteral("読み出しで停止"));
+        QAction* item = titles.at(kind)->menu()->actions().at(size);
+        const bool wasChecked = item->isChecked();
+        item->trigger();
+        return std::make_pair(item->text(), wasChecked);
+    };
+    EXPECT_EQ(choose(0, 0), std::make_pair(QStringLiteral("バイト 0FF003"), false));
+    EXPECT_EQ(choose(1, 1), std::make_pair(QStringLiteral("ワード 0FF002"), false));
+    EXPECT_EQ(choose(0, 2), std::make_pair(QStringLiteral("ロングワード 0FF002"), false));
+    EXPECT_TRUE(cpu.Debug.watches.Contains({0xFF003, 1, WatchKind::Write}));
+    EXPECT_TRUE(cpu.Debug.watches.Contains({0xFF002, 2, WatchKind::Read}));
+    EXPECT_TRUE(cpu.Debug.watches.Contains({0xFF002, 4, WatchKind::Write}));
+    EXPECT_EQ(choose(1, 1).second, true) << "checked, and cleared by choosing it";
+    EXPECT_EQ(cpu.Debug.watches.All().size(), 2u);
 }
 
 } // namespace

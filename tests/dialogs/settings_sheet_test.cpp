@@ -3,6 +3,7 @@
 
 #include "app/app_settings.h"
 #include "app/dialogs/prop_page_common.h"
+#include "app/dialogs/prop_page_gdb.h"
 #include "app/dialogs/prop_page_sci.h"
 #include "app/dialogs/prop_sheet_set.h"
 #include "common/com_ports.h"
@@ -46,9 +47,10 @@ class SettingsSheet : public DialogFixture {
 TEST_F(SettingsSheet, OpensOnTheCommonPageWithTheCoresFreshValues) {
     Open();
     EXPECT_EQ(sheet->windowTitle(), QStringLiteral("H8/3048設定"));
-    ASSERT_EQ(sheet->Tabs()->count(), 2);
+    ASSERT_EQ(sheet->Tabs()->count(), 3);
     EXPECT_EQ(sheet->Tabs()->tabText(0), QStringLiteral("一般"));
     EXPECT_EQ(sheet->Tabs()->tabText(1), QStringLiteral("SCI"));
+    EXPECT_EQ(sheet->Tabs()->tabText(2), QStringLiteral("GDBサーバ"));
     EXPECT_EQ(Common().ClockEdit()->text(), QStringLiteral("16"));
     EXPECT_FALSE(Common().MaximumSpeedBox()->isChecked());
     EXPECT_EQ(Common().ModeList()->currentText(), QStringLiteral("モード7"));
@@ -356,6 +358,33 @@ TEST_F(SettingsSheet, PortNameIsCutTo259Characters) {
     EXPECT_TRUE(Confirm().isEmpty());
     EXPECT_EQ(std::string(cpu.Bridge.Settings(1).portName), std::string(259, 'a'));
     EXPECT_EQ(Stored(QStringLiteral("SCI1_COM")).toString(), QString(259, QLatin1Char('a')));
+}
+
+// The gdb server's page: off on port 3333 in a fresh profile; confirmed, the choice is stored.
+// A port outside 1 to 65535 keeps the sheet open.
+TEST_F(SettingsSheet, GdbServerPageStoresItsSwitchAndPort) {
+    Open();
+    sheet->Tabs()->setCurrentIndex(2);
+    CPropPageGdb& page = *sheet->GdbPage();
+    ASSERT_TRUE(page.Created());
+    EXPECT_FALSE(page.EnableBox()->isChecked());
+    EXPECT_FALSE(page.PortEdit()->isEnabled());
+    EXPECT_EQ(page.PortEdit()->text(), QStringLiteral("3333"));
+    page.EnableBox()->setChecked(true);
+    EXPECT_TRUE(page.PortEdit()->isEnabled());
+    page.PortEdit()->setText(QStringLiteral("65536"));
+    EXPECT_EQ(Confirm(), QStringList{QStringLiteral("Please enter a number between 1 and 65535.")});
+    EXPECT_TRUE(sheet->isVisible());
+    page.PortEdit()->setText(QStringLiteral("80.5"));
+    EXPECT_EQ(Confirm(),
+              QStringList{QStringLiteral("Please enter an integer between 1 and 65535.")});
+    EXPECT_TRUE(sheet->isVisible());
+    page.PortEdit()->setText(QStringLiteral("4444"));
+    EXPECT_TRUE(Confirm().isEmpty());
+    EXPECT_TRUE(Accepted());
+    const QVariantMap stored = StoredAll();
+    EXPECT_EQ(stored.value("GDB_SERVER").toString(), QStringLiteral("1"));
+    EXPECT_EQ(stored.value("GDB_PORT").toString(), QStringLiteral("4444"));
 }
 
 } // namespace

@@ -42,6 +42,17 @@ TEST(CorvaneRunOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(p.dumps[0].length, 32u);
     EXPECT_EQ(p.dumps[1].address, 0u);
     EXPECT_EQ(p.rom, "rom.mot");
+    EXPECT_FALSE(p.gdbPort);
+
+    RunOptions g;
+    ASSERT_TRUE(ParseCorvaneRunArgs({"--gdb", "0", "--gdb-address", "0.0.0.0", "--watch", "FEF10:2",
+                                     "--rwatch", "counter", "--realtime", "rom.mot"},
+                                    g, error))
+        << error;
+    EXPECT_EQ(g.gdbPort, 0);
+    EXPECT_EQ(g.gdbAddress, "0.0.0.0");
+    EXPECT_EQ(g.watches, std::vector<std::string>{"FEF10:2"});
+    EXPECT_EQ(g.readWatches, std::vector<std::string>{"counter"});
 }
 
 TEST(CorvaneRunOptions, RefusesBadCommandLines) {
@@ -65,6 +76,16 @@ TEST(CorvaneRunOptions, RefusesBadCommandLines) {
         {"--dump", "FFFFFF:2", "a.mot"},
         {"--dump", "1000000:0", "a.mot"},
         {"--regs=1", "a.mot"},
+        {"--gdb", "65536", "a.mot"},
+        {"--gdb", "-1", "a.mot"},
+        {"--gdb", "0", "--until-sleep", "a.mot"},
+        {"--gdb", "0", "--press", "1@0-10", "a.mot"},
+        {"--gdb", "0", "--gdb-address", "localhost", "a.mot"},
+        {"--gdb", "0", "--gdb-address", "1.2.3", "a.mot"},
+        {"--gdb", "0", "--gdb-address", "1.2.3.256", "a.mot"},
+        {"--gdb-address", "0.0.0.0", "a.mot"}, // without --gdb
+        {"--watch", "", "a.mot"},
+        {"--rwatch", "FEF10", "--sci0", "stdio", "a.mot"},
     };
     for (const auto& args : cases) {
         RunOptions o;

@@ -1,7 +1,8 @@
 // corvane-bench: runs a CPU-bound firmware in the emulated H8/3048F at maximum speed for about
 // three seconds of host time and reports the speed relative to a real 16 MHz chip.
 //
-//   corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--vcd FILE] [--pins | ROM]
+//   corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--watch ADDR[:LEN]]...
+//                 [--vcd FILE] [--pins | ROM]
 //
 // ROM defaults to firmware/bench, as installed beside the program or built in its build folder;
 // --pins runs firmware/bench_pins instead, which changes pins all the time (the workload for the
@@ -9,8 +10,9 @@
 // --chip-exact measures the chip's own behaviour (exact timer events, level interrupts) instead of
 // the simplified model. With breakpoints (hexadecimal addresses) the MPU runs the run loop's
 // watched form; a slice that stops at one is followed by the next, which runs on past it, and the
-// stops are counted. --vcd records every pin into a Value Change Dump while it runs, as
-// corvane-run --vcd does.
+// stops are counted. A write watchpoint (hexadecimal ADDR, decimal LEN, default 1) arms the
+// watched loop's data accesses likewise, its stops counted. --vcd records every pin into a Value
+// Change Dump while it runs, as corvane-run --vcd does.
 
 #include "common/command_line.h"
 #include "common/shipped_files.h"
@@ -33,11 +35,12 @@ namespace {
 constexpr double kClockMHz = 16.0;
 
 constexpr char kUsage[] =
-    "usage: corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--vcd FILE]\n"
-    "                     [--pins | ROM]\n"
+    "usage: corvane-bench [--seconds S] [--chip-exact] [--break ADDR]... [--watch ADDR[:LEN]]...\n"
+    "                     [--vcd FILE] [--pins | ROM]\n"
     "  --seconds S         run for S seconds of host time, up to 600 (default 3)\n"
     "  --chip-exact        run the chip's own behaviour instead of the standard model\n"
     "  --break ADDR        a breakpoint at hexadecimal ADDR; the run goes on past each stop\n"
+    "  --watch ADDR[:LEN]  a write watchpoint on LEN bytes (default 1) at hexadecimal ADDR\n"
     "  --vcd FILE          record every pin into FILE as a Value Change Dump while running\n"
     "  --pins              run the pin-heavy bench firmware shipped with the program\n"
     "  ROM                 a CPU-bound firmware (default: the bench firmware shipped with\n"
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     std::string rom = FindShippedFile("firmware/bench.mot", "firmware/bench/bench.mot");
     bool haveRom = false;
     std::vector<uint32_t> breakpoints;
+    std::vector<DataWatchpoint> watches;
     bool chipExact = false;
     std::string vcdPath;
     for (int i = 1; i < argc; ++i) {
@@ -71,6 +75,14 @@ int main(int argc, char** argv) {
             unsigned long address = std::strtoul(argv[++i], &end, 16);
             if (*end != '\0' || end == argv[i] || address > 0xFFFFFF) return Usage();
             breakpoints.push_back(uint32_t(address));
+        } else if (std::strcmp(argv[i], "--watch") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            unsigned long address = std::strtoul(argv[++i], &end, 16);
+            unsigned long length = 1;
+            if (*end == ':') length = std::strtoul(end + 1, &end, 10);
+            if (*end != '\0' || address > 0xFFFFFF || length == 0 || length > 0x10000)
+                return Usage();
+            watches.push_back({uint32_t(address), uint32_t(length), WatchKind::Write});
         } else if (std::strcmp(argv[i], "--vcd") == 0 && i + 1 < argc) {
             vcdPath = argv[++i];
         } else if (std::strcmp(argv[i], "--pins") == 0 && !haveRom) {
@@ -103,6 +115,8 @@ int main(int argc, char** argv) {
     mpu->Reset();
     for (uint32_t address : breakpoints)
         mpu->Debug.breakpoints.Add(address);
+    for (const DataWatchpoint& watch : watches)
+        mpu->Debug.watches.Add(watch);
 
     std::FILE* vcdOut = nullptr;
     std::unique_ptr<VcdWriter> vcd;
@@ -123,11 +137,13 @@ int main(int argc, char** argv) {
     const uint64_t startInstructions = mpu->InstructionCount;
     uint64_t slices = 0;
     uint64_t breaks = 0;
+    uint64_t watchStops = 0;
     double elapsed = 0.0;
     do {
         mpu->RunSlice(20, false);
         ++slices;
         if (mpu->LastStop == StopReason::Breakpoint) ++breaks;
+        if (mpu->LastStop == StopReason::Watchpoint) ++watchStops;
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
     } while (elapsed < seconds);
 
@@ -139,7 +155,7 @@ int main(int argc, char** argv) {
     const double states = double(mpu->StateCount - startStates);
     const double instructions = double(mpu->InstructionCount - startInstructions);
     // A stalled MPU spends a whole slice on one undefined instruction: no benchmark then.
-    if (instructions < double(slices - breaks) * 1000.0) {
+    if (instructions < double(slices - breaks - watchStops) * 1000.0) {
         std::fprintf(stderr, "corvane-bench: the MPU stalled at PC=%06X\n", mpu->PC & 0xFFFFFF);
         return 1;
     }
@@ -152,6 +168,9 @@ int main(int argc, char** argv) {
     if (!breakpoints.empty())
         std::printf("corvane-bench: %zu breakpoints, %llu stops\n", breakpoints.size(),
                     static_cast<unsigned long long>(breaks));
+    if (!watches.empty())
+        std::printf("corvane-bench: %zu watchpoints, %llu stops\n", watches.size(),
+                    static_cast<unsigned long long>(watchStops));
     std::printf("corvane-bench: %.1fx realtime at 16 MHz (%.1f Mstates/s, %.1f Minstr/s)\n",
                 emulatedSeconds / elapsed, states / elapsed / 1e6, instructions / elapsed / 1e6);
     return 0;

@@ -14,6 +14,8 @@
 #include "debugger/instruction_trace.h"
 #include "debugger/machine_memory.h"
 #include "debugger/source_files.h"
+#include "gdbstub/gdb_server.h"
+#include "gdbstub/gdb_socket.h"
 #include "loader/srecord_loader.h"
 #include "tools/corvane_run/run_options.h"
 #include "tools/corvane_run/runner.h"
@@ -141,6 +143,47 @@ bool SetBreakpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& s
     return true;
 }
 
+// Resolves --watch and --rwatch values into data watchpoints; a value that names nothing, or a
+// range beyond the mode's address space, is an error, reported on stderr.
+bool SetWatchpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& symbols) {
+    const struct {
+        const std::vector<std::string>& texts;
+        const char* option;
+        WatchKind kind;
+    } lists[] = {{options.watches, "--watch", WatchKind::Write},
+                 {options.readWatches, "--rwatch", WatchKind::Read}};
+    for (const auto& list : lists) {
+        for (const std::string& text : list.texts) {
+            std::string error;
+            std::optional<DataRange> range =
+                ParseDataRange(text, symbols.Table(), symbols.Debug(), &error);
+            if (range && range->address + range->length - 1 > mpu.AddressMask)
+                error = "the range lies beyond the address space of mode " +
+                        std::to_string(options.mode);
+            if (!range || !error.empty()) {
+                if (!range && !symbols.table)
+                    error += " (" + symbols.path + ": " + symbols.error + ")";
+                std::fprintf(stderr, "corvane-run: %s %s: %s\n", list.option, text.c_str(),
+                             error.c_str());
+                return false;
+            }
+            mpu.Debug.watches.Add({range->address, range->length, list.kind});
+        }
+    }
+    return true;
+}
+
+// "watch: PC=0001A2 0FF000 00 -> 01" for a write, "rwatch: PC=0001A2 0FF000 read 01" for a read.
+void PrintWatchHit(const WatchHit& hit) {
+    const int digits = int(hit.valueSize * 2);
+    if (hit.write)
+        std::printf("watch: PC=%06X %06X %0*X -> %0*X\n", hit.pc, hit.valueAddress, digits,
+                    hit.oldValue, digits, hit.newValue);
+    else
+        std::printf("rwatch: PC=%06X %06X read %0*X\n", hit.pc, hit.valueAddress, digits,
+                    hit.newValue);
+}
+
 // --print: each expression evaluated in the innermost frame, "EXPR = VALUE" on standard output;
 // an expression that cannot be evaluated is named on standard error. Returns whether all could.
 bool PrintExpressions(H83048F& mpu, const RunOptions& options, const RomSymbols& symbols) {
@@ -171,6 +214,46 @@ bool PrintExpressions(H83048F& mpu, const RunOptions& options, const RomSymbols&
         all = all && r.ok;
     }
     return all;
+}
+
+// --gdb: waits for gdb on the port asked for and runs the MPU under its control until it
+// detaches or kills the target or the connection drops. Returns false when the port cannot be
+// opened.
+bool RunUnderGdb(H83048F& mpu, BoardDevices& board, const RunOptions& options) {
+    GdbSocket socket;
+    std::string error;
+    if (!socket.Listen(options.gdbAddress, *options.gdbPort, error)) {
+        std::fprintf(stderr, "corvane-run: --gdb: %s\n", error.c_str());
+        return false;
+    }
+    std::fprintf(stderr, "gdb: listening on %s:%u\n", options.gdbAddress.c_str(),
+                 unsigned(socket.Port()));
+    // The protocol has no authentication: whoever reaches the port controls the emulated MPU.
+    if (!options.gdbAddress.starts_with("127."))
+        std::fprintf(stderr,
+                     "corvane-run: warning: --gdb-address %s accepts gdb clients from other "
+                     "machines, unauthenticated\n",
+                     options.gdbAddress.c_str());
+    std::fflush(stderr);
+    while (!socket.Accept(-1)) {
+    }
+    GdbTargetHooks hooks;
+    hooks.reset = [&] {
+        mpu.Reset();
+        board.StartUp();
+    };
+    hooks.lcdText = [&] {
+        return LcdLineText(board.Lcd(), 0) + "\n" + LcdLineText(board.Lcd(), 1) + "\n";
+    };
+    GdbServer server(mpu, hooks);
+    uint32_t last = mpu.Milliseconds();
+    ServeGdbClient(server, socket, [&] {
+        if (options.realtime)
+            PacedPass(mpu, 20, last);
+        else
+            mpu.RunSlice(20, false);
+    });
+    return true;
 }
 
 // --disassemble: lists the loaded ROM, with the symbols of the COFF file beside it when there
@@ -239,9 +322,11 @@ int main(int argc, char** argv) {
         mpu->AnalogVoltages[input.channel] = input.volts;
 
     RomSymbols symbols;
-    if (!options.breaks.empty() || options.trace || !options.prints.empty() || options.backtrace)
+    if (!options.breaks.empty() || options.trace || !options.prints.empty() || options.backtrace ||
+        !options.watches.empty() || !options.readWatches.empty())
         symbols = ReadRomSymbols(options.rom);
     if (!SetBreakpoints(*mpu, options, symbols)) return 2;
+    if (!SetWatchpoints(*mpu, options, symbols)) return 2;
     InstructionTrace trace(options.trace, symbols.Table(),
                            [](const std::string& line) { std::printf("%s\n", line.c_str()); });
     trace.ShowLines(symbols.Debug());
@@ -264,7 +349,9 @@ int main(int argc, char** argv) {
 
     RunEnd end = RunEnd::TimeUp;
     // A breakpoint at the reset address is reached before anything runs.
-    if (mpu->Debug.breakpoints.Contains(mpu->PC & mpu->AddressMask))
+    if (options.gdbPort) {
+        if (!RunUnderGdb(*mpu, board, options)) return 2;
+    } else if (mpu->Debug.breakpoints.Contains(mpu->PC & mpu->AddressMask))
         end = RunEnd::Breakpoint;
     else if (options.untilSleep)
         end = RunUntilSleep(*mpu, board, options.milliseconds);
@@ -291,6 +378,7 @@ int main(int argc, char** argv) {
                 where += " " + line;
         std::printf("break: PC=%s\n", where.c_str());
     }
+    if (end == RunEnd::Watchpoint) PrintWatchHit(*mpu->Debug.watchHit);
     const bool printed = PrintExpressions(*mpu, options, symbols);
     if (options.backtrace) {
         const MachineMemory memory(*mpu);

@@ -135,6 +135,43 @@ bool AddBreak(const char* text, RunOptions& o) {
     return true;
 }
 
+bool AddWatch(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.watches.push_back(text);
+    return true;
+}
+
+bool AddReadWatch(const char* text, RunOptions& o) {
+    if (*text == '\0') return false;
+    o.readWatches.push_back(text);
+    return true;
+}
+
+bool ParseGdbPort(const char* text, RunOptions& o) {
+    uint64_t v;
+    if (!ParseUnsigned(text, 10, 65535, v)) return false;
+    o.gdbPort = uint16_t(v);
+    return true;
+}
+
+// A numeric IPv4 address: four decimal parts of 0 to 255.
+bool ParseGdbAddress(const char* text, RunOptions& o) {
+    int parts = 0;
+    for (const char* p = text; *p;) {
+        const char* dot = std::strchr(p, '.');
+        std::string part = dot ? std::string(p, dot) : std::string(p);
+        uint64_t v;
+        if (part.size() > 3 || !ParseUnsigned(part.c_str(), 10, 255, v)) return false;
+        ++parts;
+        if (!dot) break;
+        p = dot + 1;
+        if (*p == '\0') return false;
+    }
+    if (parts != 4) return false;
+    o.gdbAddress = text;
+    return true;
+}
+
 bool ParseTrace(const char* text, RunOptions& o) {
     uint64_t v;
     if (!ParseUnsigned(text, 10, UINT32_MAX, v) || v == 0) return false;
@@ -267,6 +304,22 @@ const OptionSpec kOptions[] = {
      "hexadecimal address or a source line (its first address in each function); print "
      "\"break: PC=... FILE:LINE\" before the other outputs (repeatable)",
      AddBreak},
+    {"--watch", "ADDR[:LEN]|SYMBOL",
+     "stop after the instruction that writes LEN bytes (default 1, or the variable's size) at "
+     "hexadecimal ADDR or a symbol; print \"watch: PC=... ADDR OLD -> NEW\" before the other "
+     "outputs (repeatable)",
+     AddWatch},
+    {"--rwatch", "ADDR[:LEN]|SYMBOL",
+     "stop after the instruction that reads them; print \"rwatch: PC=... ADDR read VALUE\" "
+     "(repeatable)",
+     AddReadWatch},
+    {"--gdb", "TCPPORT",
+     "serve gdb's remote protocol on TCPPORT (0: a free one): print \"gdb: listening on "
+     "ADDR:PORT\" on stderr, wait for gdb, run under its control; exit when it detaches or "
+     "kills",
+     ParseGdbPort},
+    {"--gdb-address", "ADDR", "--gdb: the numeric IPv4 address to listen on (default 127.0.0.1)",
+     ParseGdbAddress},
     {"--trace", "N",
      "print the first N instructions executed, each followed by the registers it changed "
      "(\"  er0=0000ABCD  ccr=84\"); \"-- exception: ADDR\" marks an interrupt or trap, "
@@ -395,10 +448,22 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
     }
     if ((stdio0 || stdio1) &&
         (options.regs || !options.dumps.empty() || options.lcd || options.leds || options.trace ||
-         !options.breaks.empty() || !options.prints.empty() || options.backtrace)) {
+         !options.breaks.empty() || !options.watches.empty() || !options.readWatches.empty() ||
+         !options.prints.empty() || options.backtrace)) {
         error = std::string(stdio0 ? "--sci0" : "--sci1") +
                 " stdio puts the firmware's bytes alone on standard output; --regs, --dump, "
-                "--lcd, --leds, --trace, --break, --print and --backtrace would print into them";
+                "--lcd, --leds, --trace, --break, --watch, --rwatch, --print and --backtrace "
+                "would print into them";
+        return false;
+    }
+    if (options.gdbPort &&
+        (options.untilSleep || !options.switchEvents.empty() || !options.disassemble.empty())) {
+        error = "--gdb runs the MPU under gdb's control and cannot be combined with "
+                "--until-sleep, --press, --dip or --disassemble";
+        return false;
+    }
+    if (options.gdbAddress != "127.0.0.1" && !options.gdbPort) {
+        error = "--gdb-address chooses the address of --gdb TCPPORT, which is missing";
         return false;
     }
     if (options.RunsScenarios()) {
@@ -419,6 +484,8 @@ bool ParseRunOptions(int argc, char** argv, RunOptions& options, std::string& er
             {options.lcd, "--lcd"},
             {options.leds, "--leds"},
             {!options.vcdPath.empty(), "--vcd"},
+            {options.gdbPort.has_value(), "--gdb"},
+            {!options.watches.empty() || !options.readWatches.empty(), "--watch/--rwatch"},
         };
         for (const auto& [given, name] : others)
             if (given) {

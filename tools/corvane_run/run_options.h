@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct RunOptions {
     // Breakpoints as given (symbols or hexadecimal addresses), resolved once the symbols of
     // the .coff file beside the ROM are read.
     std::vector<std::string> breaks;
+    // Data watchpoints as given ("ADDR[:LEN]" or a symbol), resolved like the breakpoints: the
+    // run stops after the instruction that writes (watches) or reads (readWatches) the range.
+    std::vector<std::string> watches;
+    std::vector<std::string> readWatches;
     // Instructions to trace from the reset on; 0: no trace.
     uint32_t trace = 0;
     // Ranges to list instead of running: "ADDR:LEN" or a symbol, as given (checked when the
@@ -71,6 +76,9 @@ struct RunOptions {
     bool RunsScenarios() const {
         return !scenarios.empty() || !expectSerial.empty() || !failSerial.empty();
     }
+    // gdb's remote protocol: the TCP port to listen on (0: a free one), the numeric address.
+    std::optional<uint16_t> gdbPort;
+    std::string gdbAddress = "127.0.0.1";
 };
 
 // Parses the command line (argv[1..]). Returns false, with a one-line reason in `error`, for an

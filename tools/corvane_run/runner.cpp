@@ -11,8 +11,8 @@ namespace {
 
 constexpr uint32_t kSliceMs = 20;
 
-// One running pass of Corvane's run loop. `last` is the clock reading of the previous pass.
-// Returns whether the slice executed.
+} // namespace
+
 bool PacedPass(H83048F& mpu, uint32_t sliceMs, uint32_t& last, const SleepFunction& sleep) {
     uint32_t now = mpu.Milliseconds();
     if (now < last + kSliceMs) {
@@ -24,8 +24,6 @@ bool PacedPass(H83048F& mpu, uint32_t sliceMs, uint32_t& last, const SleepFuncti
     last = now; // the reading taken before any sleep
     return mpu.StateCount != before;
 }
-
-} // namespace
 
 void SleepMilliseconds(uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -68,6 +66,7 @@ RunEnd RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
         }
         if (mpu.LastStop == StopReason::Breakpoint) return RunEnd::Breakpoint;
         if (mpu.LastStop == StopReason::Sleep) return RunEnd::Sleep;
+        if (mpu.LastStop == StopReason::Watchpoint) return RunEnd::Watchpoint;
         now = end;
     }
     return RunEnd::TimeUp;

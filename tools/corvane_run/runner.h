@@ -14,6 +14,7 @@ enum class RunEnd {
     TimeUp,     // the emulated time asked for has passed
     Sleep,      // a SLEEP instruction executed (RunUntilSleep)
     Breakpoint, // the MPU arrived at a breakpoint; PC is its address
+    Watchpoint, // an instruction accessed a watched range (H83048F::Debug.watchHit)
 };
 
 // Runs like RunWithSwitches without events until a SLEEP instruction has executed, the MPU
@@ -36,6 +37,10 @@ RunEnd RunUntilSleep(H83048F& mpu, BoardDevices& board, uint32_t milliseconds);
 // switch must then be clear.
 using SleepFunction = std::function<void(uint32_t milliseconds)>;
 void SleepMilliseconds(uint32_t milliseconds);
+// One pass of Corvane's run loop as above, running a slice of `sliceMs`; `last` is the clock
+// reading of the previous pass. Returns whether the slice executed.
+bool PacedPass(H83048F& mpu, uint32_t sliceMs, uint32_t& last,
+               const SleepFunction& sleep = SleepMilliseconds);
 RunEnd RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
                        const std::vector<SwitchEvent>& events, bool realtime = false,
                        const SleepFunction& sleep = SleepMilliseconds);

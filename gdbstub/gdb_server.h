@@ -1,0 +1,81 @@
+#pragma once
+
+#include "gdbstub/gdb_packet.h"
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class H83048F;
+struct DataWatchpoint;
+
+// What the stub asks of the program around the MPU.
+struct GdbTargetHooks {
+    // "monitor reset": resets the board and the MPU as the program's own reset does.
+    std::function<void()> reset;
+    // "monitor lcd": the two visible LCD lines, each followed by a newline.
+    std::function<std::string()> lcdText;
+};
+
+// gdb's remote serial protocol over the emulated MPU, without any I/O: the client's bytes go in
+// through Receive, the bytes to send come back. Between packets the MPU stands still; after a
+// continue the owner runs slices for as long as Running() holds and hands each slice's end to
+// AfterSlice, which answers gdb when the MPU has stopped. Registers as gdb's H8/300H target
+// numbers them: ER0-ER6, SP, CCR, PC, cycles, tick and inst, four bytes each, big-endian.
+class GdbServer {
+  public:
+    GdbServer(H83048F& mpu, GdbTargetHooks hooks);
+    // Removes the breakpoints and watchpoints that gdb set.
+    ~GdbServer();
+    GdbServer(const GdbServer&) = delete;
+    GdbServer& operator=(const GdbServer&) = delete;
+
+    std::string Receive(std::string_view bytes);
+    // After a slice while running: the stop reply when it stopped at a breakpoint or watchpoint
+    // (then Running() is false), "" otherwise.
+    std::string AfterSlice();
+    // Stops a running MPU from the program's side (a Stop button): the stop reply, "" when it
+    // was not running.
+    std::string Interrupt();
+
+    bool Running() const { return running_; }
+    // gdb detached or killed the target: the owner closes the connection.
+    bool Finished() const { return finished_; }
+    bool Killed() const { return killed_; }
+
+    static constexpr int kRegisterCount = 13;
+
+  private:
+    std::string Handle(std::string_view packet);
+    std::string ReadRegisters() const;
+    std::string WriteRegisters(std::string_view hex);
+    std::string ReadRegister(std::string_view args) const;
+    std::string WriteRegister(std::string_view args);
+    std::string ReadMemory(std::string_view args) const;
+    std::string WriteMemory(std::string_view args, bool binary);
+    std::string Resume(char action, std::string_view address);
+    std::string VCont(std::string_view actions);
+    std::string SetStop(std::string_view args, bool insert);
+    std::string Monitor(std::string_view hexCommand);
+    std::string StopReply() const;
+    uint32_t Register(int n) const;
+    void SetRegister(int n, uint32_t value);
+    void Forget();
+
+    H83048F& mpu_;
+    GdbTargetHooks hooks_;
+    PacketReader reader_;
+    std::string lastReply_; // for a '-' from the client
+    bool running_ = false;
+    bool finished_ = false;
+    bool killed_ = false;
+    // The last stop: a signal and, for a breakpoint or watchpoint, its reason.
+    int stopSignal_ = 5;
+    std::string stopReason_;
+    // What gdb set, so that the program's own breakpoints stay untouched.
+    std::set<uint32_t> softwareBreaks_, hardwareBreaks_, ownedBreaks_;
+    std::vector<DataWatchpoint> watches_;
+};
