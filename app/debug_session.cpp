@@ -179,6 +179,8 @@ VariablesWindow::Row DebugSession::VariableRow(const StackFrame& frame, const st
     row.expression = expression;
     row.expandable = !value.parts.empty();
     row.editable = value.editable;
+    row.address = value.address;
+    row.size = value.size;
     shownValues_[key] = value.text;
     return row;
 }

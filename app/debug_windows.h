@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data_watch.h"
+
 #include <QPoint>
 #include <cstdint>
 #include <functional>
@@ -120,6 +122,9 @@ class VariablesWindow {
         std::string expression; // what gives the value: for its parts and for changing it
         bool expandable = false;
         bool editable = false;
+        // The object's place in memory, for a data watchpoint on it (none: in a register).
+        std::optional<uint32_t> address;
+        uint32_t size = 0;
     };
     // What the window asks of the debugger.
     struct Handlers {
@@ -131,6 +136,9 @@ class VariablesWindow {
         std::function<std::string(const std::string& expression, const std::string& value)> change;
         // The user added or removed a watch expression.
         std::function<void(const std::vector<std::string>& watches)> watchesChanged;
+        // Data watchpoints on a variable: whether one is set, and setting or clearing it.
+        std::function<bool(const DataWatchpoint& watch)> watching;
+        std::function<void(const DataWatchpoint& watch)> toggleWatch;
     };
     virtual ~VariablesWindow() = default;
     virtual QWidget* Window() = 0;

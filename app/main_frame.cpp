@@ -426,7 +426,9 @@ void CMainFrame::CreateDebugWindows() {
              [this](const std::string& expression, const std::string& value) {
                  return ChangeVariable(expression, value);
              },
-             [this](const std::vector<std::string>& watches) { debugger_.SetWatches(watches); }});
+             [this](const std::vector<std::string>& watches) { debugger_.SetWatches(watches); },
+             [this](const DataWatchpoint& watch) { return debugger_.WatchSet().Contains(watch); },
+             [this](const DataWatchpoint& watch) { debugger_.ToggleWatchpoint(watch); }});
 }
 
 void CMainFrame::DestroyDebugWindows() {

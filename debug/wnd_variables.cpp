@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 // What an item keeps beside its texts.
@@ -20,6 +22,8 @@ constexpr int kExpressionRole = Qt::UserRole;
 constexpr int kEditableRole = Qt::UserRole + 1;
 constexpr int kWatchRole = Qt::UserRole + 2;      // a watch row: its index
 constexpr int kPartsShownRole = Qt::UserRole + 3; // its parts have been made
+constexpr int kAddressRole = Qt::UserRole + 4;    // where it lies in memory, when it does
+constexpr int kSizeRole = Qt::UserRole + 5;
 constexpr int kValueColumn = 2;
 
 std::string Expression(const QTreeWidgetItem* item) {
@@ -107,6 +111,10 @@ void CWndVariables::AddRow(QTreeWidgetItem* parent, const Row& row) {
                                               QString::fromStdString(row.value)});
     item->setData(0, kExpressionRole, QString::fromStdString(row.expression));
     item->setData(0, kEditableRole, row.editable);
+    if (row.address && row.size > 0) {
+        item->setData(0, kAddressRole, *row.address);
+        item->setData(0, kSizeRole, row.size);
+    }
     if (row.changed) item->setForeground(kValueColumn, QColor(200, 0, 0));
     if (row.editable) item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (!row.expandable) return;
@@ -169,19 +177,47 @@ void CWndVariables::RemoveWatch(QTreeWidgetItem* item) {
 void CWndVariables::ShowMenu(const QPoint& position) {
     QTreeWidgetItem* item = tree_->itemAt(position);
     if (!item || item->data(0, kExpressionRole).isNull()) return;
-    QMenu menu(this);
-    QAction* edit = menu.addAction(QStringLiteral("値の変更"));
+    std::unique_ptr<QMenu> menu(ItemMenu(item));
+    menu->exec(tree_->viewport()->mapToGlobal(position));
+}
+
+QMenu* CWndVariables::ItemMenu(QTreeWidgetItem* item) {
+    auto* menu = new QMenu(this);
+    QAction* edit = menu->addAction(QStringLiteral("値の変更"));
     edit->setEnabled(item->data(0, kEditableRole).toBool());
     connect(edit, &QAction::triggered, this, [this, item] { EditValue(item); });
+    // Data watchpoints on the object: the MPU stops after the instruction that writes or reads
+    // any of its bytes. None for a register variable.
+    const std::pair<const char*, WatchKind> kinds[] = {{"書き込みで停止", WatchKind::Write},
+                                                       {"読み出しで停止", WatchKind::Read}};
+    for (const auto& [title, kind] : kinds) {
+        QAction* action = menu->addAction(QString::fromUtf8(title));
+        const std::optional<DataWatchpoint> watch = WatchOn(item, kind);
+        action->setCheckable(true);
+        action->setEnabled(watch && handlers_.toggleWatch);
+        action->setChecked(watch && handlers_.watching && handlers_.watching(*watch));
+        if (watch && handlers_.toggleWatch)
+            connect(action, &QAction::triggered, this,
+                    [this, w = *watch] { handlers_.toggleWatch(w); });
+    }
+    menu->addSeparator();
     if (!item->data(0, kWatchRole).isNull()) {
-        connect(menu.addAction(QStringLiteral("ウォッチ式の削除")), &QAction::triggered, this,
+        connect(menu->addAction(QStringLiteral("ウォッチ式の削除")), &QAction::triggered, this,
                 [this, item] { RemoveWatch(item); });
     } else {
         const std::string expression = Expression(item);
-        connect(menu.addAction(QStringLiteral("ウォッチ式に追加")), &QAction::triggered, this,
+        connect(menu->addAction(QStringLiteral("ウォッチ式に追加")), &QAction::triggered, this,
                 [this, expression] { AddWatch(expression); });
     }
-    menu.exec(tree_->viewport()->mapToGlobal(position));
+    return menu;
+}
+
+std::optional<DataWatchpoint> CWndVariables::WatchOn(const QTreeWidgetItem* item,
+                                                     WatchKind kind) const {
+    if (!item || item->data(0, kAddressRole).isNull()) return std::nullopt;
+    const uint32_t size = item->data(0, kSizeRole).toUInt();
+    if (size == 0 || size > DataWatchSet::kLongestRange) return std::nullopt;
+    return DataWatchpoint{item->data(0, kAddressRole).toUInt(), size, kind};
 }
 
 void CWndVariables::Refresh() {

@@ -3,11 +3,13 @@
 #include "app/debug_windows.h"
 
 #include <QWidget>
+#include <optional>
 #include <set>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -38,6 +40,11 @@ class CWndVariables : public QWidget, public VariablesWindow {
     void EditValue(QTreeWidgetItem* item);
     // Removes the watch row `item`.
     void RemoveWatch(QTreeWidgetItem* item);
+    // A data watchpoint of `kind` on the object of `item`; none for a register variable or a
+    // value that is not in memory.
+    std::optional<DataWatchpoint> WatchOn(const QTreeWidgetItem* item, WatchKind kind) const;
+    // The context menu of `item`, as a right click opens it.
+    QMenu* ItemMenu(QTreeWidgetItem* item);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -86,6 +86,10 @@ class Evaluator {
         default: break;
         }
         result.editable = Assignable(v);
+        if (v.address && !v.bitField && t.kind != Kind::Function) {
+            result.address = v.address;
+            result.size = T(v.type).size;
+        }
         return result;
     }
 

@@ -62,6 +62,10 @@ struct InspectedValue {
     std::string type;
     std::vector<Part> parts;
     bool editable = false;
+    // Where the object lies in memory (none for a register variable or a computed value), and
+    // its size: what a data watchpoint on it covers.
+    std::optional<uint32_t> address;
+    uint32_t size = 0;
 };
 InspectedValue InspectExpression(std::string_view expression, const DebugInfo& debug,
                                  const SymbolTable* symbols, const TargetMemory& memory,

@@ -19,8 +19,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTreeWidget>
@@ -294,6 +296,32 @@ TEST_F(SourceWindowTest, VariablesExpandWatchAndChangeInPlace) {
     // A structure as a whole cannot be typed into.
     variables->EditValue(row(1, "g_pt"));
     EXPECT_EQ(editor(), nullptr);
+
+    // 書き込みで停止 on g_count: main's last line writes it, and the MPU stops right after.
+    auto menuAction = [&](QTreeWidgetItem* item, const char* text) -> QAction* {
+        QMenu* menu = variables->ItemMenu(item);
+        menu->deleteLater();
+        for (QAction* action : menu->actions())
+            if (action->text() == QString::fromUtf8(text)) return action;
+        return nullptr;
+    };
+    QAction* stopOnWrite = menuAction(row(1, "g_count"), "書き込みで停止");
+    ASSERT_NE(stopOnWrite, nullptr);
+    EXPECT_FALSE(stopOnWrite->isChecked());
+    stopOnWrite->trigger();
+    EXPECT_TRUE(Cpu().Debug.watches.Contains({count, 2, WatchKind::Write}));
+    EXPECT_TRUE(menuAction(row(1, "g_count"), "書き込みで停止")->isChecked());
+    EXPECT_FALSE(menuAction(row(1, "g_count"), "読み出しで停止")->isChecked());
+    Cpu().Debug.breakpoints.Clear();
+    Command(ID_MPU_RUN).trigger();
+    ASSERT_TRUE(RunUntilStopped());
+    EXPECT_EQ(Cpu().LastStop, StopReason::Watchpoint);
+    EXPECT_EQ(Function(), "main");
+    const QString stop = Frame().statusBar()->currentMessage();
+    EXPECT_TRUE(stop.startsWith(QStringLiteral("書き込みで停止しました")) &&
+                stop.contains(QString::number(count, 16), Qt::CaseInsensitive))
+        << stop.toStdString();
+    EXPECT_EQ(row(1, "g_count")->text(2), QStringLiteral("0x7a")); // fact(5) + here.y = 122
 }
 
 TEST_F(SourceWindowTest, OutsideTheSourceWindowStepOverStaysOneInstruction) {
