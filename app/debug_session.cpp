@@ -54,12 +54,17 @@ QString DebugSession::LoadRom(const QString& path) {
         .arg(coffName, QString::fromStdString(error));
 }
 
+// The ROM's own breakpoints into the profile: those a gdb client set stay out.
+void DebugSession::StoreBreakpoints() {
+    if (romPath_.isEmpty()) return;
+    std::vector<uint32_t> addresses = cpu_.Debug.breakpoints.Addresses();
+    if (foreignBreakpoint_) std::erase_if(addresses, foreignBreakpoint_);
+    WriteStoredBreakpoints(*OpenProfileStore(), romPath_, addresses);
+}
+
 bool DebugSession::ToggleBreakpoint(uint32_t address) {
     const bool set = cpu_.Debug.breakpoints.Toggle(address);
-    if (!romPath_.isEmpty()) {
-        std::unique_ptr<QSettings> store = OpenProfileStore();
-        WriteStoredBreakpoints(*store, romPath_, cpu_.Debug.breakpoints.Addresses());
-    }
+    StoreBreakpoints();
     return set;
 }
 
@@ -123,10 +128,7 @@ bool DebugSession::ToggleLineBreakpoint(int file, uint32_t line) {
         for (uint32_t address : addresses)
             cpu_.Debug.breakpoints.Add(address);
     }
-    if (!romPath_.isEmpty()) {
-        std::unique_ptr<QSettings> store = OpenProfileStore();
-        WriteStoredBreakpoints(*store, romPath_, cpu_.Debug.breakpoints.Addresses());
-    }
+    StoreBreakpoints();
     return !set;
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,12 @@ class DebugSession {
     // Sets or clears the breakpoint at `address` and stores the ROM's breakpoints. Returns
     // whether it is set now.
     bool ToggleBreakpoint(uint32_t address);
+
+    // Breakpoints that someone else set in the core (a gdb client) and that are not the ROM's
+    // to keep in the profile.
+    void SetForeignBreakpoints(std::function<bool(uint32_t address)> foreign) {
+        foreignBreakpoint_ = std::move(foreign);
+    }
 
     // The status bar text for the MPU stopped at the breakpoint where its PC is.
     QString BreakpointStopText() const;
@@ -94,6 +101,7 @@ class DebugSession {
 
   private:
     void ResetSources();
+    void StoreBreakpoints();
     VariablesWindow::Row VariableRow(const StackFrame& frame, const std::string& label,
                                      const std::string& expression,
                                      VariablesWindow::Section section, bool hex);
@@ -103,6 +111,7 @@ class DebugSession {
     std::optional<SymbolTable> symbols_;
     DebugInfo debugInfo_;
     std::map<std::string, std::string> shownValues_; // by function and name, for the marks
+    std::function<bool(uint32_t)> foreignBreakpoint_;
     QStringList sourceFolders_;
     std::vector<std::string> watches_;
     std::unique_ptr<SourceFiles> sources_ =

@@ -52,6 +52,10 @@ bool CGdbLink::ClientConnected() const {
     return server_ != nullptr;
 }
 
+bool CGdbLink::OwnsBreakpoint(uint32_t address) const {
+    return server_ && server_->OwnsBreakpoint(address);
+}
+
 uint16_t CGdbLink::Port() const {
     return socket_ ? socket_->Port() : 0;
 }

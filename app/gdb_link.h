@@ -32,6 +32,8 @@ class CGdbLink : public QObject {
     bool Listening() const;
     bool ClientConnected() const;
     uint16_t Port() const;
+    // Whether the connected client set the core's breakpoint at `address`.
+    bool OwnsBreakpoint(uint32_t address) const;
 
   signals:
     // gdb changed the MPU while it stood still (a step, registers, memory): windows refresh.

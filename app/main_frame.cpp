@@ -4,6 +4,7 @@
 #include "app/child_view.h"
 #include "app/corvane_app.h"
 #include "app/dialog_hooks.h"
+#include "app/gdb_link.h"
 #include "app/message_box.h"
 #include "app/scenario_commands.h"
 #include "app/tool_windows.h"
@@ -169,6 +170,9 @@ QString DroppedRom(const QMimeData* data) {
 
 CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
     InitCorvaneResources();
+    debugger_.SetForeignBreakpoints([this](uint32_t address) {
+        return app_.GdbLink() && app_.GdbLink()->OwnsBreakpoint(address);
+    });
     ShowBehaviour();
     QIcon icon;
     for (const char* path : corvane_resources::kAppIcon)

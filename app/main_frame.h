@@ -82,6 +82,7 @@ class CMainFrame : public QMainWindow {
     CallStackWindow* CallStackView() const;
     VariablesWindow* Variables() const;
     const DebugSession& Debugger() const { return debugger_; }
+    DebugSession& Debugger() { return debugger_; }
     // The scenario commands of the 設定 menu (recording, expectations, running a file).
     ScenarioCommands* Scenarios() const { return scenarios_; }
 

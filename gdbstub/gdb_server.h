@@ -30,6 +30,8 @@ class GdbServer {
     GdbServer(H83048F& mpu, GdbTargetHooks hooks);
     // Removes the breakpoints and watchpoints that gdb set.
     ~GdbServer();
+    // Whether gdb put the core's breakpoint at `address` there (the program had none).
+    bool OwnsBreakpoint(uint32_t address) const { return ownedBreaks_.count(address) != 0; }
     GdbServer(const GdbServer&) = delete;
     GdbServer& operator=(const GdbServer&) = delete;
 

@@ -2,6 +2,7 @@
 // continue runs the MPU on the run pump, a breakpoint stop and the window's Stop answer gdb, and
 // the status bar says while a client is connected.
 
+#include "app/app_settings.h"
 #include "app/gdb_link.h"
 #include "core/h83048f.h"
 #include "debugger/coff_symbols.h"
@@ -9,6 +10,7 @@
 #include "tests/gdbstub/gdb_client.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -73,6 +75,14 @@ TEST_F(GdbServerTest, GdbAndTheWindowShareRunAndStop) {
     EXPECT_EQ(Cpu().PC, leaf);
     EXPECT_TRUE(
         Frame().statusBar()->currentMessage().startsWith(QStringLiteral("ブレークポイント")));
+
+    // A breakpoint set in the window beside gdb's: the ROM keeps its own, not gdb's.
+    ASSERT_TRUE(Frame().Debugger().ToggleBreakpoint(leaf + 2));
+    EXPECT_EQ(ReadStoredBreakpoints(*OpenProfileStore(),
+                                    QFileInfo(QStringLiteral(DEBUG_CALLS_MOT)).canonicalFilePath()),
+              std::vector<uint32_t>{leaf + 2});
+    EXPECT_TRUE(Cpu().Debug.breakpoints.Contains(leaf));
+    Frame().Debugger().ToggleBreakpoint(leaf + 2);
 
     // The window's Stop while gdb runs the MPU: gdb hears of an interrupt.
     EXPECT_EQ(client.Ask(std::string("z0,") + where + ",2"), "OK");
