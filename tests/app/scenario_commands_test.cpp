@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
@@ -26,7 +27,11 @@ class ScenarioCommandsTest : public AppFixture {
             if (tact->ControlId() == 100 + number) return tact;
         return nullptr;
     }
-    QString Path(const char* name) { return QString::fromStdString(testing::TempDir() + name); }
+    // In a folder of the test's own: other test programs run at the same time.
+    QString Path(const char* name) { return folder_.filePath(QString::fromLatin1(name)); }
+
+  private:
+    QTemporaryDir folder_;
 };
 
 TEST_F(ScenarioCommandsTest, RecordedSessionReplaysToTheSameResult) {

@@ -17,7 +17,7 @@ struct TestCase {
 TEST(JUnitReport, OneTestCasePerScenarioWithTheFailingStep) {
     const std::string passing = WriteScenario("passing.yaml", kPassing);
     const std::string failing = WriteScenario("failing.yaml", kFailing);
-    const std::string report = testing::TempDir() + "report.xml";
+    const std::string report = ScenarioTempDir() + "report.xml";
     ProcessResult r = RunCorvaneRun(
         {"--scenario", passing, "--scenario", failing, "--junit", report, ScenarioBoardRom()});
     EXPECT_EQ(r.exitCode, 1) << r.err;

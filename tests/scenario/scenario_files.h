@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -9,9 +11,26 @@ inline std::string ScenarioBoardRom() {
     return std::string(FIRMWARE_DIR) + "/scenario_board/scenario_board.mot";
 }
 
+// A folder of this test process's own for the files it writes: ctest runs several test
+// programs at once, and one must not rewrite a file while another reads it. Removed at exit.
+inline const std::string& ScenarioTempDir() {
+    struct Folder {
+        std::string path;
+        Folder() {
+            std::string pattern = testing::TempDir() + "corvane-scenario-XXXXXX";
+            path = ::mkdtemp(pattern.data()) ? pattern + "/" : testing::TempDir();
+        }
+        ~Folder() {
+            if (path != testing::TempDir()) std::filesystem::remove_all(path);
+        }
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
 // Writes `text` to a file named `name` in the test's temporary folder; returns its path.
 inline std::string WriteScenario(const std::string& name, const std::string& text) {
-    const std::string path = testing::TempDir() + name;
+    const std::string path = ScenarioTempDir() + name;
     std::ofstream(path) << text;
     return path;
 }

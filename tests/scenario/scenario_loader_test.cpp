@@ -3,6 +3,7 @@
 
 #include "debugger/symbol_table.h"
 #include "scenario/scenario_loader.h"
+#include "tests/scenario/scenario_files.h"
 #include "trace/pins.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +160,7 @@ TEST(ScenarioLoader, FilesThatCannotBeRead) {
     EXPECT_EQ(error, "/nonexistent/s.yaml: cannot open the file");
     EXPECT_FALSE(LoadScenarioFile("/", error));
     EXPECT_EQ(error, "/: cannot read the file");
-    const std::string empty = testing::TempDir() + "empty.yaml";
+    const std::string empty = ScenarioTempDir() + "empty.yaml";
     std::ofstream(empty).close();
     EXPECT_FALSE(LoadScenarioFile(empty, error));
     EXPECT_EQ(error, empty + ": a scenario is a map with name, version and steps");
