@@ -206,6 +206,7 @@ class H83048F final : public H8GEN {
     StopReason LastStop = StopReason::None;
 
   private:
+    class SliceStart;
     void ResetMpu();
     // Runs a slice of `budget` states in the run loop for the behaviour and the debugger stops.
     void RunBudget(uint32_t budget);

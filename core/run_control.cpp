@@ -9,7 +9,6 @@
 #include "peripherals/chip_timing.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -121,24 +120,35 @@ void H83048F::EndSlice(uint32_t total, uint32_t advanced, uint64_t instructions)
     StateCount += total;
 }
 
+// The start of every slice, stepped, paced or of a number of states: no stop yet, and the data
+// watchpoints armed for its accesses only (never the debugger's between slices) until it ends.
+class H83048F::SliceStart {
+  public:
+    SliceStart(H83048F& mpu, uint32_t budget)
+        : armed_(!mpu.Debug.watches.Empty() ? &mpu : nullptr) {
+        mpu.SliceBudget = budget;
+        mpu.LastStop = StopReason::None;
+        mpu.Debug.watchHit.reset();
+        if (armed_) [[unlikely]]
+            armed_->ArmWatches(true);
+    }
+    ~SliceStart() {
+        if (armed_) armed_->ArmWatches(false);
+    }
+    SliceStart(const SliceStart&) = delete;
+    SliceStart& operator=(const SliceStart&) = delete;
+
+  private:
+    H83048F* armed_;
+};
+
 void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
     if (RunState != Running && RunState != HandlingException) return;
     const double statesPerMs = ClockMHz * 1000.0;
     const uint32_t budget = uint32_t(milliseconds / 1000.0 * ClockMHz * 1000000.0);
 
     std::lock_guard<std::timed_mutex> lock(CoreLock);
-    SliceBudget = budget;
-    LastStop = StopReason::None;
-    Debug.watchHit.reset();
-    // Watchpoints see the accesses of this slice only, never the debugger's between slices.
-    struct Arming {
-        H83048F& mpu;
-        explicit Arming(H83048F& m) : mpu(m) { mpu.ArmWatches(true); }
-        ~Arming() { mpu.ArmWatches(false); }
-    };
-    std::optional<Arming> arming;
-    if (!Debug.watches.Empty()) [[unlikely]]
-        arming.emplace(*this);
+    const SliceStart start(*this, budget);
 
     if (singleStep) {
         uint32_t cost = 0, advanced = 0;
@@ -188,8 +198,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
 void H83048F::RunStates(uint32_t states) {
     if (RunState != Running && RunState != HandlingException) return;
     std::lock_guard<std::timed_mutex> lock(CoreLock);
-    SliceBudget = states;
-    LastStop = StopReason::None;
+    const SliceStart start(*this, states);
     RunBudget(states);
 }
 
