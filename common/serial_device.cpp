@@ -148,7 +148,7 @@ bool SerialDevice::ApplyFormat(const SerialFormat& format) {
         int lines = TIOCM_DTR | TIOCM_RTS;
         ioctl(fd_, TIOCMBIC, &lines);
     }
-    tcflush(fd_, TCIOFLUSH);
+    Purge();
     return true;
 }
 
@@ -174,13 +174,20 @@ void SerialDevice::Close() {
     if (IsStandardStreams()) {
         close(writeFd_);
     } else if (fd_ >= 0) {
-        tcflush(fd_, TCIOFLUSH);
+        Purge();
     }
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
     writeFd_ = -1;
     pseudoTerminal_ = false;
     path_.clear();
+}
+
+// Clears both directions of the port. A pseudo-terminal has no transmit queue: what was written
+// already waits on the other side, where a flush of our output would discard what the peer has
+// not read yet, so only our input is cleared there.
+void SerialDevice::Purge() {
+    tcflush(fd_, IsPseudoTerminalFd(fd_) ? TCIFLUSH : TCIOFLUSH);
 }
 
 bool SerialDevice::PeerConnected() const {

@@ -96,6 +96,7 @@ class SerialDevice {
     void WarnOfRefusedParts(const SerialFormat& format);
     bool OpenPseudoTerminal();
     bool PeerConnected() const;
+    void Purge();
 
     bool OpenStandardStreams();
 

@@ -205,6 +205,27 @@ TEST(SerialDeviceData, BytesTravelBothWaysUnchanged) {
     EXPECT_EQ(pair.cable.ReadCount(all.size()), all);
 }
 
+// What the firmware sent is on the line: a format change (a BRR write) or closing the port at
+// the end of a run must not take back what the peer has not read yet.
+TEST(SerialDeviceData, BytesWrittenBeforeAFormatChangeOrClosingReachThePeer) {
+    PtyPair pair = MakePtyPair();
+    SerialDevice device;
+    ASSERT_TRUE(device.Open(pair.device, {}));
+    ASSERT_TRUE(device.Write(Bytes("one ").data(), 4, 3000));
+    ASSERT_TRUE(device.Configure({19200, 8, ParityNone, StopBitsOne}));
+    ASSERT_TRUE(device.Write(Bytes("two\r\n").data(), 5, 3000));
+    device.Close();
+    EXPECT_EQ(pair.cable.ReadCount(9, 500), Bytes("one two\r\n"));
+
+    SerialDevice own;
+    ASSERT_TRUE(own.Open("pty", {}));
+    PtyPeer peer = PtyPeer::OpenPath(own.Path());
+    ASSERT_TRUE(own.Write(Bytes("one ").data(), 4, 3000));
+    ASSERT_TRUE(own.Configure({19200, 8, ParityNone, StopBitsOne}));
+    ASSERT_TRUE(own.Write(Bytes("two").data(), 3, 3000));
+    EXPECT_EQ(peer.ReadCount(7, 500), Bytes("one two"));
+}
+
 TEST(SerialDeviceStop, EndsABlockedReadAndStaysStoppedUntilCleared) {
     PtyPair pair = MakePtyPair();
     SerialDevice device;
