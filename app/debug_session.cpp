@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "core/h83048f.h"
+#include "debugger/bus_address.h"
 #include "debugger/code_location.h"
 #include "debugger/coff_symbols.h"
 #include "debugger/machine_memory.h"
@@ -31,6 +32,8 @@ QString DebugSession::LoadRom(const QString& path) {
     symbols_ = ReadCoffSymbolsFile(coff, &error);
     EndLineStep();
     shownValues_.clear();
+    // A new program: the note on an interrupt taken through the CCR mask may come again.
+    cpu_.InterruptThroughMask.reset();
     std::string debugError;
     debugInfo_ = ReadCoffDebugInfoFile(coff, &debugError).value_or(DebugInfo{});
 
@@ -54,6 +57,14 @@ QString DebugSession::LoadRom(const QString& path) {
         .arg(coffName, QString::fromStdString(error));
 }
 
+QString DebugSession::InterruptThroughMaskText(uint8_t vector, uint32_t pc) {
+    return QStringLiteral("割り込み (ベクタ %1) を CCR の I = 1 のまま受け付けました (PC H'%2)。"
+                          "実際のボードでは保留されます。ボードと同じ動作は「実チップ準拠の動作」"
+                          "で確かめられます。")
+        .arg(vector)
+        .arg(QString::number(pc, 16).toUpper().rightJustified(6, u'0'));
+}
+
 // The ROM's own breakpoints into the profile: those a gdb client set stay out.
 void DebugSession::StoreBreakpoints() {
     if (romPath_.isEmpty()) return;
@@ -71,6 +82,14 @@ bool DebugSession::ToggleBreakpoint(uint32_t address) {
 QString DebugSession::BreakpointStopText() const {
     return QStringLiteral("ブレークポイント %1 で停止しました")
         .arg(QString::fromStdString(DescribeAddress(cpu_.PC & cpu_.AddressMask, Symbols())));
+}
+
+bool DebugSession::ToggleWatchpoint(const DataWatchpoint& watch) {
+    return WatchSet().Toggle(BusWatch(cpu_, watch));
+}
+
+bool DebugSession::Watching(const DataWatchpoint& watch) const {
+    return cpu_.Debug.watches.Contains(BusWatch(cpu_, watch));
 }
 
 DataWatchSet& DebugSession::WatchSet() {

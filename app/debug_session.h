@@ -42,12 +42,19 @@ class DebugSession {
         foreignBreakpoint_ = std::move(foreign);
     }
 
+    // The status bar text for an interrupt that the standard behaviour took while CCR's I
+    // masked it, where the chip would have held it back. The note comes once per ROM load.
+    static QString InterruptThroughMaskText(uint8_t vector, uint32_t pc);
+
     // The status bar text for the MPU stopped at the breakpoint where its PC is.
     QString BreakpointStopText() const;
 
-    // Data watchpoints live in the core (H83048F::Debug.watches); the last slice's hit, as the
-    // status bar names it: the address, the old and the new value and the instruction.
-    bool ToggleWatchpoint(const DataWatchpoint& watch) { return WatchSet().Toggle(watch); }
+    // Data watchpoints live in the core (H83048F::Debug.watches), at their addresses as the bus
+    // sees them (a variable may be linked at H'FFEF10, which a 1-Mbyte mode sees at H'0FEF10);
+    // the last slice's hit, as the status bar names it: the address, the old and the new value
+    // and the instruction.
+    bool ToggleWatchpoint(const DataWatchpoint& watch);
+    bool Watching(const DataWatchpoint& watch) const;
     DataWatchSet& WatchSet();
     QString WatchpointStopText() const;
 

@@ -173,6 +173,9 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
     debugger_.SetForeignBreakpoints([this](uint32_t address) {
         return app_.GdbLink() && app_.GdbLink()->OwnsBreakpoint(address);
     });
+    app_.Core()->OnInterruptThroughMask = [this](const H83048F::MaskedInterrupt& taken) {
+        statusBar()->showMessage(DebugSession::InterruptThroughMaskText(taken.vector, taken.pc));
+    };
     ShowBehaviour();
     QIcon icon;
     for (const char* path : corvane_resources::kAppIcon)
@@ -205,6 +208,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app) : app_(app), debugger_(*app.Core()) {
 }
 
 CMainFrame::~CMainFrame() {
+    app_.Core()->OnInterruptThroughMask = nullptr;
     DestroyDebugWindows();
 }
 
@@ -431,7 +435,7 @@ void CMainFrame::CreateDebugWindows() {
                  return ChangeVariable(expression, value);
              },
              [this](const std::vector<std::string>& watches) { debugger_.SetWatches(watches); },
-             [this](const DataWatchpoint& watch) { return debugger_.WatchSet().Contains(watch); },
+             [this](const DataWatchpoint& watch) { return debugger_.Watching(watch); },
              [this](const DataWatchpoint& watch) { debugger_.ToggleWatchpoint(watch); }});
 }
 

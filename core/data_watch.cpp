@@ -1,8 +1,10 @@
 // Data watchpoints on the bus. While armed, the data accesses' copies of the address map send
 // every read and write off the fast path, where each is compared with the watched ranges; while
-// disarmed the fast path is exactly the unwatched one.
+// disarmed the fast path is the unwatched one: everything but the reads of the registers whose
+// reads the hardware notices (up to the serial channels' SSR and RDR).
 
 #include "core/h83048f.h"
+#include "peripherals/sci.h"
 
 #include <algorithm>
 
@@ -20,23 +22,32 @@ void H83048F::ArmWatches(bool armed) {
         WriteTrapSpan = WriteHookSpan;
         ReadRomEnd = RomEnd;
         ReadRamStart = RamStart;
-        ReadIoStart = IoRegionStart;
+        ReadIoStart = IoAddress(kFirstPlainRegister);
     }
 }
 
 uint8_t H83048F::ReadAside8(uint32_t a) const {
     if (WatchesArmed) NoteRead(a, 1);
+    if (a >= IoRegionStart) NoteRegisterRead(a, 1);
     return IsBacked(a) ? Image[a] : 0;
 }
 
 uint16_t H83048F::ReadAside16(uint32_t a) const {
     if (WatchesArmed) NoteRead(a, 2);
+    if (a >= IoRegionStart) NoteRegisterRead(a, 2);
     return IsBacked(a) ? uint16_t(Image[a] << 8 | Image[a + 1]) : 0;
 }
 
 uint32_t H83048F::ReadAside32(uint32_t a) const {
     if (WatchesArmed) NoteRead(a, 4);
+    if (a >= IoRegionStart) NoteRegisterRead(a, 4);
     return IsBacked(a) ? ImageValue(a, 4) : 0;
+}
+
+void H83048F::NoteRegisterRead(uint32_t a, int size) const {
+    // The program's reads of the bus are const for the debugger's sake; the serial channels
+    // remember what the program has seen of their flags and data.
+    SciRegistersRead(const_cast<H83048F&>(*this), uint8_t(a), size);
 }
 
 uint32_t H83048F::ImageValue(uint32_t address, uint32_t size) const {

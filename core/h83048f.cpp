@@ -3,6 +3,7 @@
 #include "core/h83048f.h"
 
 #include "core/chip_states.h"
+#include "core/interrupt_levels.h"
 
 #include <chrono>
 #include <new>
@@ -65,6 +66,9 @@ void H83048F::ResetMpu() {
     Modules.watchdog = WatchdogState{};
     for (SciFrameState& frames : Modules.sciFrames)
         frames = SciFrameState{};
+    for (SciReadState& reads : Modules.sciReads)
+        reads = SciReadState{};
+    Modules.sciLandDue = false;
     Modules.adc = AdcState{};
     for (double& v : AnalogVoltages)
         v = 0.0;
@@ -82,12 +86,19 @@ void H83048F::ResetMpu() {
     LastStop = StopReason::None;
 }
 
+void H83048F::NoteInterruptThroughMask(uint8_t vector) {
+    InterruptThroughMask = MaskedInterrupt{vector, PC & 0xFFFFFF};
+    if (OnInterruptThroughMask) OnInterruptThroughMask(*InterruptThroughMask);
+}
+
 // Takes the oldest queued request. A vector entry of 0 drops the request without exception
 // processing. Handlers never nest: the run loop only calls this while the MPU is Running.
 void H83048F::AcceptQueuedInterrupt() {
     uint8_t vector = Interrupts.Head();
     uint32_t entry = Read32(4u * vector);
     if (entry != 0) {
+        if (CCR.Has(CcrI) && !InterruptThroughMask && ChipHoldsBack(*this, vector)) [[unlikely]]
+            NoteInterruptThroughMask(vector);
         ER[7] -= 4;
         Write32(ER[7], uint32_t(CCR) << 24 | (PC & 0xFFFFFF));
         RunState = HandlingException;

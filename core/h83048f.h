@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 // Run states of the MPU.
 enum : int32_t { Running = 0, HandlingException = 1, Resetting = 3 };
@@ -73,6 +74,12 @@ class H83048F final : public H8GEN {
     void Write16(uint32_t address, uint16_t value);
     void Write32(uint32_t address, uint32_t value);
     void FetchInstruction(uint32_t address);
+    // What the MPU would read at `address`, without making an access: for debuggers and tools,
+    // whose looks into the register block must not count as the program's own reads.
+    uint8_t Peek8(uint32_t address) const {
+        const uint32_t a = address & AddressMask;
+        return IsBacked(a) ? Image[a] : 0;
+    }
 
     // Image offset of the on-chip register with low address byte `low` in the current mode.
     uint32_t IoAddress(uint8_t low) const { return (AddressMask & 0xFFFF00u) | low; }
@@ -141,8 +148,11 @@ class H83048F final : public H8GEN {
     uint32_t WriteTrapSpan = 0x0FFFFF - 0x0FFF1C + 1;
     uint32_t ReadRomEnd = 0x020000;
     uint32_t ReadRamStart = 0x0FEF10;
-    uint32_t ReadIoStart = 0x0FFF1C;
+    uint32_t ReadIoStart = 0x0FFFBE;
     bool WatchesArmed = false;
+    // Low address byte of the first register from which on every read may come straight from
+    // the image: below it lie SCI1's SSR and RDR, whose reads the channel takes note of.
+    static constexpr uint8_t kFirstPlainRegister = 0xBE;
 
     // The bytes of the instruction being executed: in the image itself wherever the PC lies in
     // backed memory, so a fetch copies nothing; in FetchBuffer when it lies in external space.
@@ -205,6 +215,17 @@ class H83048F final : public H8GEN {
     // Why the last RunSlice returned.
     StopReason LastStop = StopReason::None;
 
+    // The first interrupt that the specified model took while CCR masked it, where the chip
+    // would have held it back: firmware that relies on that runs here and not on the board.
+    // Recorded once; whoever tells the user clears it when a new program starts.
+    struct MaskedInterrupt {
+        uint8_t vector;
+        uint32_t pc; // where it interrupted the program
+    };
+    std::optional<MaskedInterrupt> InterruptThroughMask;
+    // Called once when it is recorded (from inside the run loop), to tell the user.
+    std::function<void(const MaskedInterrupt&)> OnInterruptThroughMask;
+
   private:
     class SliceStart;
     void ResetMpu();
@@ -218,6 +239,7 @@ class H83048F final : public H8GEN {
     void SyncCounters(uint32_t start, uint32_t& advanced, uint32_t limit);
     void ConfigureAddressMap();
     void AcceptQueuedInterrupt();
+    void NoteInterruptThroughMask(uint8_t vector);
     bool RequestChipInterrupt(uint8_t vector);
     // Run control's checkpoints, one per behaviour; each returns the next state count at which
     // the fast path must stop again. `total` may move on (idle states skipped).
@@ -247,6 +269,8 @@ class H83048F final : public H8GEN {
     uint32_t ReadAside32(uint32_t maskedAddress) const;
     // An access of the MPU while watchpoints are armed.
     void NoteRead(uint32_t maskedAddress, uint32_t size) const;
+    // A read of the register block by the MPU, for the modules that notice reads.
+    void NoteRegisterRead(uint32_t maskedAddress, int size) const;
     void NoteWrite(uint32_t maskedAddress, uint32_t size);
     // Completes a watchpoint hit with the new value and records the stop.
     void StopAtWatchpoint();

@@ -166,6 +166,12 @@ InterruptScan ServeChipInterrupts(H83048F& cpu) {
     return anyRequest ? InterruptScan::Masked : InterruptScan::Quiet;
 }
 
+bool ChipHoldsBack(const H83048F& cpu, uint8_t vector) {
+    for (const Source& s : kSources)
+        if (s.vector == vector) return !Unmasked(cpu, Level(cpu, s));
+    return false; // NMI and traps are never masked
+}
+
 uint8_t AcceptableChipInterrupt(const H83048F& cpu) {
     bool anyRequest;
     return Select(cpu, anyRequest);

@@ -20,3 +20,7 @@ InterruptScan ServeChipInterrupts(H83048F& cpu);
 
 // The vector of the request that would be accepted now, 0 when none (for tests and windows).
 uint8_t AcceptableChipInterrupt(const H83048F& cpu);
+
+// Whether the chip's mask would hold back a request of `vector` now (CCR I, UI with SYSCR.UE
+// clear, and the source's priority level).
+bool ChipHoldsBack(const H83048F& cpu, uint8_t vector);

@@ -7,6 +7,7 @@
 #include "core/interrupt_levels.h"
 #include "core/slice_work.h"
 #include "peripherals/chip_timing.h"
+#include "peripherals/sci.h"
 
 #include <algorithm>
 
@@ -53,6 +54,8 @@ uint32_t H83048F::SpecifiedCheckpoint(uint32_t& total, uint32_t& advanced, uint3
     if (Trace.Pending()) [[unlikely]]
         Trace.Stamp(*this, total - advanced);
     SleepExecuted = false;
+    if (Modules.sciLandDue) [[unlikely]]
+        LandReceivedBytes(*this);
     if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
     Attention = !Interrupts.Empty();
     return std::min(advanced + kTimerBatch, budget);
@@ -176,6 +179,7 @@ void H83048F::RunSlice(uint32_t milliseconds, bool singleStep) {
             return;
         }
         SleepExecuted = false;
+        if (Modules.sciLandDue) LandReceivedBytes(*this);
         if (Fetch[0] != kRte && RunState == Running) AcceptInterrupt();
         AdvanceTimers(*this, cost);
         if (Trace.Pending()) Trace.Stamp(*this, 0);

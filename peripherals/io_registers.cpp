@@ -245,6 +245,7 @@ void DispatchIoWrite(H83048F& cpu, uint8_t lowByte, uint32_t& value, int size) {
 void AdvanceTimers(H83048F& cpu, uint32_t states) {
     AdvanceItu(cpu, states);
     AdvanceWatchdog(cpu, states);
+    AdvanceSciHolds(cpu);
     cpu.Trace.Elapse(states);
     // Received bytes join the SCI at the same checkpoints, inside the slice.
     cpu.Bridge.DeliverPending();

@@ -2,6 +2,9 @@
 
 #include "core/h83048f.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // Register values a derivation works from: the image, with the register being written replaced
@@ -47,27 +50,31 @@ void AdvanceChannel(H83048F& cpu, int channel, uint32_t states) {
     uint64_t count = uint64_t(ch.count) + states;
     uint8_t tsrLow = Low(channel, kItuTsr);
     uint8_t tsr = cpu.IoByte(tsrLow);
-    bool clear = false;
+    // The count at which the counter clears, if it does in this advance.
+    uint64_t clearAt = UINT64_MAX;
 
     if (ch.armedA && count >= ch.compareA) {
         tsr |= kItuImfA;
         ch.armedA = false;
-        clear |= ch.clearOnA;
+        if (ch.clearOnA) clearAt = ch.compareA;
     }
     if (ch.armedB && count >= ch.compareB) {
         tsr |= kItuImfB;
         ch.armedB = false;
-        clear |= ch.clearOnB;
+        if (ch.clearOnB) clearAt = std::min<uint64_t>(clearAt, ch.compareB);
     }
     // The counter overflows on reaching H'FFFF counts, so it never shows H'FFFF.
-    if (count >= uint64_t(ch.prescale) * 0xFFFF) {
+    const uint64_t overflowAt = uint64_t(ch.prescale) * 0xFFFF;
+    if (count >= overflowAt) {
         tsr |= kItuOvf;
-        clear = true;
+        clearAt = std::min(clearAt, overflowAt);
     }
 
-    if (clear) {
-        // The counter restarts from 0; the states beyond the match or overflow are dropped.
-        ch.count = 0;
+    if (clearAt != UINT64_MAX) {
+        // The counter restarts at the states past the clearing, so that a periodic channel
+        // keeps its period across batches. A period shorter than the batch still gives one
+        // match per advance; its phase is kept, the matches in between are lost.
+        ch.count = clearAt ? uint32_t((count - clearAt) % clearAt) : 0;
         ch.armedA = ch.armedB = true;
     } else {
         ch.count = uint32_t(count);

@@ -32,6 +32,17 @@ struct SciFrameState {
     uint32_t receiveLeft = 0;
     uint8_t transmitting = 0;
     uint8_t receiving = 0;
+    bool receiveIgnored = false; // the frame began while an error flag stopped the receiver
+};
+
+// What the program has read of a serial channel's registers. On the chip a status flag is
+// cleared by writing 0 only after the program has read it as 1; the specified receiver also
+// lands the next byte only once the program can have taken the one in RDR.
+struct SciReadState {
+    uint8_t flagsSeen = 0;    // SSR flags read as 1 since each was last set
+    bool statusRead = false;  // SSR has been read since the reset
+    bool dataRead = true;     // RDR has been read since the last byte landed in it
+    uint8_t holdAdvances = 0; // timer advances until a byte lands although RDR was not read
 };
 
 // The A/D conversion in progress.
@@ -58,4 +69,8 @@ struct ModuleState {
     PortCallback portCallbacks[kPortCount];
     bool tdrWritten[2] = {false, false}; // per serial channel: TDR holds a byte not yet sent
     SciFrameState sciFrames[2];
+    SciReadState sciReads[2];
+    // A serial channel's RDR may have become free for the next waiting byte: the checkpoint
+    // after the current instruction lands it.
+    bool sciLandDue = false;
 };

@@ -12,9 +12,7 @@ namespace {
 
 constexpr uint32_t kNever = 0xFFFFFFFFu;
 constexpr uint8_t kScrTe = 0x20, kScrRe = 0x10;
-constexpr uint8_t kSsrOrer = 0x20, kSsrTend = 0x04;
-// The flags a program clears by writing 0; TEND and MPB only the SCI changes.
-constexpr uint8_t kClearable = 0xF8;
+constexpr uint8_t kSsrTend = 0x04;
 
 uint32_t FrameStates(const H83048F& cpu, int c) {
     return SciFrameStates(cpu.IoByte(SciSmr(c)), cpu.IoByte(SciBrr(c)));
@@ -27,7 +25,8 @@ void StartTransmit(H83048F& cpu, int c, uint32_t offset) {
     f.transmitting = cpu.IoByte(SciTdr(c));
     f.transmitLeft = FrameStates(cpu, c);
     cpu.Trace.FrameStarted(cpu, offset, c, false, f.transmitting);
-    cpu.IoByte(SciSsr(c)) = uint8_t((cpu.IoByte(SciSsr(c)) | SsrTdre) & ~kSsrTend);
+    RaiseStatusFlags(cpu, c, SsrTdre);
+    cpu.IoByte(SciSsr(c)) &= uint8_t(~kSsrTend);
     cpu.Attention = true;
 }
 
@@ -38,6 +37,9 @@ void StartReceive(H83048F& cpu, int c, uint32_t offset) {
     if (!b) return;
     f.receiving = *b;
     f.receiveLeft = FrameStates(cpu, c);
+    // While an overrun, framing or parity error stands, the receiver is stopped: the frame
+    // passes on the line unseen.
+    f.receiveIgnored = cpu.IoByte(SciSsr(c)) & SsrErrors;
     cpu.Trace.FrameStarted(cpu, offset, c, true, f.receiving);
 }
 
@@ -52,12 +54,15 @@ void TransmitComplete(H83048F& cpu, int c, uint32_t offset) {
 }
 
 void ReceiveComplete(H83048F& cpu, int c, uint32_t offset) {
-    uint8_t ssr = cpu.IoByte(SciSsr(c));
-    if (ssr & SsrRdrf) {
-        cpu.IoByte(SciSsr(c)) = uint8_t(ssr | kSsrOrer);
+    const SciFrameState& f = cpu.Modules.sciFrames[c];
+    const uint8_t ssr = cpu.IoByte(SciSsr(c));
+    if (f.receiveIgnored || (ssr & SsrErrors)) {
+        // Lost: the program must clear ORER, FER and PER before anything more is received.
+    } else if (ssr & SsrRdrf) {
+        RaiseStatusFlags(cpu, c, SsrOrer);
     } else {
-        cpu.IoByte(SciRdr(c)) = cpu.Modules.sciFrames[c].receiving;
-        cpu.IoByte(SciSsr(c)) = uint8_t(ssr | SsrRdrf);
+        cpu.IoByte(SciRdr(c)) = f.receiving;
+        RaiseStatusFlags(cpu, c, SsrRdrf);
     }
     cpu.Attention = true;
     StartReceive(cpu, c, offset);
@@ -91,8 +96,11 @@ void SciChipControlWritten(H83048F& cpu, int c, uint8_t value) {
 
 void SciChipStatusWritten(H83048F& cpu, int c, uint32_t& value) {
     const uint8_t old = cpu.IoByte(SciSsr(c));
-    // Writing 0 clears a flag, writing 1 leaves it as it is.
-    uint8_t ssr = uint8_t(old & (uint8_t(value) | ~kClearable));
+    // Writing 0 clears a flag that the program has read as 1 since it was set; writing 1, or 0
+    // to a flag it has not seen set, leaves the flag as it is.
+    SciReadState& reads = cpu.Modules.sciReads[c];
+    uint8_t ssr = uint8_t(old & (uint8_t(value) | ~(SsrClearable & reads.flagsSeen)));
+    reads.flagsSeen &= ssr;
     bool handedOver = (old & SsrTdre) && !(ssr & SsrTdre);
     if (handedOver) {
         ssr = uint8_t(ssr & ~kSsrTend);

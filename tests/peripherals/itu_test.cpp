@@ -137,15 +137,16 @@ TEST_F(ItuTest, CompareClearOnAPeriodicInterrupt) {
     AdvanceItu(cpu, 7991);
     EXPECT_EQ(Tcnt(0), 998);
     EXPECT_EQ(TakeRequests(), Vectors{});
-    AdvanceItu(cpu, 9); // 8000: the 8 states beyond the match are dropped
-    EXPECT_EQ(Tcnt(0), 0);
-    EXPECT_EQ(cpu.Modules.itu[0].count, 0u);
+    // 8000: the counter restarts at the 8 states past the match, so the period holds.
+    AdvanceItu(cpu, 9);
+    EXPECT_EQ(Tcnt(0), 1);
+    EXPECT_EQ(cpu.Modules.itu[0].count, 8u);
     EXPECT_EQ(Tsr(0), 0xF9);
     EXPECT_EQ(TakeRequests(), Vectors{24});
 
     // IMFA still set: the next match sets nothing new and requests nothing.
     AdvanceItu(cpu, 8000);
-    EXPECT_EQ(Tcnt(0), 0);
+    EXPECT_EQ(cpu.Modules.itu[0].count, 16u);
     EXPECT_EQ(TakeRequests(), Vectors{});
 
     // Once the program clears IMFA the next match requests again.
@@ -153,6 +154,18 @@ TEST_F(ItuTest, CompareClearOnAPeriodicInterrupt) {
     EXPECT_EQ(TakeRequests(), Vectors{});
     AdvanceItu(cpu, 8000);
     EXPECT_EQ(TakeRequests(), Vectors{24});
+}
+
+// A period shorter than an advance: one match per advance, and the counter keeps its phase
+// (the matches in between are lost) instead of growing without bound.
+TEST_F(ItuTest, PeriodShorterThanAnAdvanceMatchesOncePerAdvance) {
+    Configure(0, 0xA0, 0xF9, 300); // phi, clear on GRA = 300
+    for (int advance = 1; advance <= 5; ++advance) {
+        AdvanceItu(cpu, 1000);
+        EXPECT_EQ(cpu.Modules.itu[0].count, uint32_t(1000 * advance % 300)) << advance;
+        EXPECT_EQ(TakeRequests(), Vectors{24}) << advance;
+        ClearFlags(0, kItuImfA);
+    }
 }
 
 TEST_F(ItuTest, FreeRunningOverflowNeverShowsFFFF) {
@@ -260,7 +273,8 @@ TEST_F(ItuTest, LateSliceLargerThanA32BitSumStillOverflows) {
     Configure(1, 0x03, 0xFC, 0xFFFF); // phi/8, OVIE
     AdvanceItu(cpu, 100);
     AdvanceItu(cpu, 0xFFFFFFFFu);
-    EXPECT_EQ(Tcnt(1), 0);
+    // The counter keeps its phase: it restarts at the states past the last overflow.
+    EXPECT_EQ(Tcnt(1), (100 + uint64_t(0xFFFFFFFFu)) % (8 * 0xFFFF) / 8);
     EXPECT_EQ(Tsr(1) & kItuOvf, kItuOvf);
     EXPECT_EQ(TakeRequests(), Vectors{30});
 }

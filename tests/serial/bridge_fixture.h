@@ -46,6 +46,16 @@ class BridgeFixture {
         std::lock_guard<std::timed_mutex> lock(cpu->CoreLock);
         return cpu->IoByte(low);
     }
+    // A read of the register as the program makes it, which the serial channels take note of.
+    uint8_t ReadByProgram(uint8_t low) {
+        std::lock_guard<std::timed_mutex> lock(cpu->CoreLock);
+        return cpu->Read8(cpu->IoAddress(low));
+    }
+    // The run loop's checkpoint after an instruction, where a freed RDR takes the next byte.
+    void Checkpoint() {
+        std::lock_guard<std::timed_mutex> lock(cpu->CoreLock);
+        if (cpu->Modules.sciLandDue) LandReceivedBytes(*cpu);
+    }
     bool Pending(uint8_t vector) {
         std::lock_guard<std::timed_mutex> lock(cpu->CoreLock);
         return cpu->Interrupts.IsPending(vector);

@@ -133,8 +133,9 @@ TEST_F(BridgeTest, ReaderWaitingForTheCoreLockEndsWhenStoppedUnderTheLock) {
     }
     // The new reader hands over the bytes that were left queued.
     ASSERT_TRUE(WaitUntil([&] { return Register(SciSsr(0)) & SsrRdrf; }));
-    EXPECT_EQ(Register(SciRdr(0)), 'a');
+    EXPECT_EQ(ReadByProgram(SciRdr(0)), 'a');
     WriteRegister(SciSsr(0), 0x84);
+    Checkpoint();
     EXPECT_EQ(Register(SciRdr(0)), 'b');
 }
 
@@ -184,7 +185,9 @@ TEST_F(BridgeTest, PseudoTerminalPeerMayLeaveAndComeBack) {
 
     PtyPeer second = PtyPeer::OpenPath(path);
     ASSERT_TRUE(second.WriteAll({'2'}));
-    WriteRegister(SciSsr(0), 0x84); // RDR read: the next byte comes once it has arrived
+    // RDR read and RDRF cleared: the next byte comes once it has arrived.
+    EXPECT_EQ(ReadByProgram(SciRdr(0)), '1');
+    WriteRegister(SciSsr(0), 0x84);
     ASSERT_TRUE(WaitUntil([&] { return Register(SciSsr(0)) & SsrRdrf; }));
     EXPECT_EQ(Register(SciRdr(0)), '2');
 }

@@ -110,16 +110,68 @@ TEST_F(SciTest, ReceiveCycleDeliversOneByteAtATime) {
     EXPECT_EQ(Register(SciSsr(1)) & SsrRdrf, SsrRdrf);
     EXPECT_TRUE(Pending(SciRxiVector(1)));
 
+    // Read RDR, then clear RDRF: the next byte lands after the clearing write, not inside it.
     ClearInterrupts();
-    WriteRegister(SciSsr(1), uint8_t(Register(SciSsr(1)) & ~SsrRdrf));
+    EXPECT_EQ(ReadByProgram(SciRdr(1)), 0x41);
+    WriteRegister(SciSsr(1), uint8_t(ReadByProgram(SciSsr(1)) & ~SsrRdrf));
+    EXPECT_EQ(Register(SciSsr(1)) & SsrRdrf, 0);
+    EXPECT_FALSE(Pending(SciRxiVector(1)));
+    Checkpoint();
     EXPECT_EQ(Register(SciRdr(1)), 0x42);
     EXPECT_EQ(Register(SciSsr(1)) & SsrRdrf, SsrRdrf);
     EXPECT_TRUE(Pending(SciRxiVector(1)));
 
     ClearInterrupts();
-    WriteRegister(SciSsr(1), uint8_t(Register(SciSsr(1)) & ~SsrRdrf));
+    EXPECT_EQ(ReadByProgram(SciRdr(1)), 0x42);
+    WriteRegister(SciSsr(1), uint8_t(ReadByProgram(SciSsr(1)) & ~SsrRdrf));
+    Checkpoint();
     EXPECT_EQ(Register(SciSsr(1)) & SsrRdrf, 0); // nothing left
     EXPECT_FALSE(Pending(SciRxiVector(1)));
+}
+
+// Code that clears RDRF first and reads RDR after it still reads the byte that set RDRF; code
+// that never reads RDR (it discards its input) gets the next byte a few timer advances later.
+TEST_F(SciTest, ClearingRdrfBeforeReadingRdrKeepsTheByte) {
+    Bridge(1);
+    ASSERT_TRUE(line.WriteAll({'1', '2', '3'}));
+    ASSERT_TRUE(WaitUntil([&] { return cpu->Bridge.QueuedBytes(1) == 2; }));
+    WriteRegister(SciSsr(1), uint8_t(ReadByProgram(SciSsr(1)) & ~SsrRdrf));
+    Checkpoint();
+    EXPECT_EQ(Register(SciSsr(1)) & SsrRdrf, 0);
+    EXPECT_EQ(ReadByProgram(SciRdr(1)), '1');
+    Checkpoint();
+    EXPECT_EQ(Register(SciRdr(1)), '2');
+
+    // '2' is never read: it stays until the third timer advance after the clear.
+    WriteRegister(SciSsr(1), uint8_t(ReadByProgram(SciSsr(1)) & ~SsrRdrf));
+    for (int advance = 0; advance < 3; ++advance) {
+        Checkpoint();
+        EXPECT_EQ(Register(SciRdr(1)), '2') << advance;
+        std::lock_guard<std::timed_mutex> lock(cpu->CoreLock);
+        AdvanceTimers(*cpu, 1000);
+    }
+    Checkpoint();
+    EXPECT_EQ(Register(SciRdr(1)), '3');
+}
+
+// A status write built from a read that found RDRF clear (a transmit routine's copy of SSR)
+// leaves a byte that landed after that read; one from a read that saw RDRF set clears it.
+TEST_F(SciTest, AStaleRdrfOfZeroKeepsAByteThatLandedAfterTheRead) {
+    Bridge(1);
+    const uint8_t copy = ReadByProgram(SciSsr(1));
+    ASSERT_EQ(copy & SsrRdrf, 0);
+    ASSERT_TRUE(line.WriteAll({'x', 'y'}));
+    ASSERT_TRUE(WaitUntil([&] { return cpu->Bridge.QueuedBytes(1) == 1; }));
+    WriteRegister(SciTdr(1), '!');
+    WriteRegister(SciSsr(1), uint8_t(copy & ~SsrTdre));
+    EXPECT_EQ(line.ReadAvailable(2000), std::vector<uint8_t>{'!'});
+    Checkpoint();
+    EXPECT_EQ(Register(SciSsr(1)) & SsrRdrf, SsrRdrf);
+    EXPECT_EQ(ReadByProgram(SciRdr(1)), 'x');
+
+    WriteRegister(SciSsr(1), uint8_t(ReadByProgram(SciSsr(1)) & ~SsrRdrf));
+    Checkpoint();
+    EXPECT_EQ(ReadByProgram(SciRdr(1)), 'y');
 }
 
 TEST_F(SciTest, ABurstWaitsUnreadAndIsDeliveredInOrder) {
@@ -132,9 +184,10 @@ TEST_F(SciTest, ABurstWaitsUnreadAndIsDeliveredInOrder) {
 
     std::vector<uint8_t> got;
     while (Register(SciSsr(0)) & SsrRdrf) {
-        got.push_back(Register(SciRdr(0)));
+        got.push_back(ReadByProgram(SciRdr(0)));
         EXPECT_EQ(Register(SciSsr(0)) & kOrer, 0);
-        WriteRegister(SciSsr(0), uint8_t(Register(SciSsr(0)) & ~SsrRdrf));
+        WriteRegister(SciSsr(0), uint8_t(ReadByProgram(SciSsr(0)) & ~SsrRdrf));
+        Checkpoint();
     }
     EXPECT_EQ(got, burst);
 }
@@ -146,6 +199,7 @@ TEST_F(SciTest, QueuedBytesSurviveAnMpuReset) {
     cpu->Reset();
     EXPECT_EQ(Register(SciSsr(0)), 0x84);
     WriteRegister(SciSsr(0), 0x84); // RDRF already clear: the waiting byte comes in
+    Checkpoint();
     EXPECT_EQ(Register(SciRdr(0)), 2);
 }
 

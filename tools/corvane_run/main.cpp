@@ -5,6 +5,7 @@
 #include "common/command_line.h"
 #include "common/serial_device.h"
 #include "core/h83048f.h"
+#include "debugger/bus_address.h"
 #include "debugger/call_stack.h"
 #include "debugger/code_location.h"
 #include "debugger/coff_symbols.h"
@@ -38,11 +39,14 @@ void PrintRegisters(const H83048F& mpu) {
                 mpu.ER[7], mpu.PC & 0xFFFFFF, uint8_t(mpu.CCR));
 }
 
-void PrintDump(const uint8_t* image, const DumpRange& range) {
+// Rows of 16 bytes, each address as the bus sees it (a range may wrap round the top of the
+// mode's address space, as the bus does).
+void PrintDump(const H83048F& mpu, const DumpRange& range) {
+    const uint8_t* image = mpu.Image.get();
     for (uint32_t offset = 0; offset < range.length; offset += 16) {
-        std::printf("%06X:", range.address + offset);
+        std::printf("%06X:", BusAddress(mpu, range.address + offset));
         for (uint32_t i = offset; i < range.length && i < offset + 16; ++i)
-            std::printf(" %02X", image[range.address + i]);
+            std::printf(" %02X", image[BusAddress(mpu, range.address + i)]);
         std::printf("\n");
     }
 }
@@ -105,23 +109,17 @@ RomSymbols ReadRomSymbols(const std::string& rom) {
     return symbols;
 }
 
-// One breakpoint at `address` for the --break value `text`; an address beyond the mode's
-// address space or an odd one is an error, reported on stderr.
-bool SetBreakpoint(H83048F& mpu, const RunOptions& options, const std::string& text,
-                   uint32_t address) {
-    char reason[96] = "";
-    if (address > mpu.AddressMask)
-        std::snprintf(reason, sizeof reason,
-                      "%06X lies beyond the address space of mode %d (000000-%06X)", address,
-                      options.mode, mpu.AddressMask);
-    else if (address & 1)
-        std::snprintf(reason, sizeof reason, "%06X is odd; instructions start at even addresses",
-                      address);
-    if (reason[0]) {
-        std::fprintf(stderr, "corvane-run: --break %s: %s\n", text.c_str(), reason);
+// One breakpoint for the --break value `text` at `address` as the bus sees it; an odd address
+// is an error, reported on stderr.
+bool SetBreakpoint(H83048F& mpu, const std::string& text, uint32_t address) {
+    if (address & 1) {
+        std::fprintf(stderr,
+                     "corvane-run: --break %s: %06X is odd; instructions start at even "
+                     "addresses\n",
+                     text.c_str(), address);
         return false;
     }
-    mpu.Debug.breakpoints.Add(address);
+    mpu.Debug.breakpoints.Add(BusAddress(mpu, address));
     return true;
 }
 
@@ -138,13 +136,14 @@ bool SetBreakpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& s
             return false;
         }
         for (uint32_t address : *addresses)
-            if (!SetBreakpoint(mpu, options, text, address)) return false;
+            if (!SetBreakpoint(mpu, text, address)) return false;
     }
     return true;
 }
 
-// Resolves --watch and --rwatch values into data watchpoints; a value that names nothing, or a
-// range beyond the mode's address space, is an error, reported on stderr.
+// Resolves --watch and --rwatch values into data watchpoints at their addresses as the bus sees
+// them; a value that names nothing, or a range that runs past the top of the mode's address
+// space, is an error, reported on stderr.
 bool SetWatchpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& symbols) {
     const struct {
         const std::vector<std::string>& texts;
@@ -157,17 +156,18 @@ bool SetWatchpoints(H83048F& mpu, const RunOptions& options, const RomSymbols& s
             std::string error;
             std::optional<DataRange> range =
                 ParseDataRange(text, symbols.Table(), symbols.Debug(), &error);
-            if (range && range->address + range->length - 1 > mpu.AddressMask)
-                error = "the range lies beyond the address space of mode " +
+            if (!range && !symbols.table) error += " (" + symbols.path + ": " + symbols.error + ")";
+            std::optional<DataWatchpoint> watch;
+            if (range) watch = BusWatch(mpu, {range->address, range->length, list.kind});
+            if (watch && !FitsAddressSpace(mpu, *watch))
+                error = "the range runs past the top of the address space of mode " +
                         std::to_string(options.mode);
-            if (!range || !error.empty()) {
-                if (!range && !symbols.table)
-                    error += " (" + symbols.path + ": " + symbols.error + ")";
+            if (!error.empty()) {
                 std::fprintf(stderr, "corvane-run: %s %s: %s\n", list.option, text.c_str(),
                              error.c_str());
                 return false;
             }
-            mpu.Debug.watches.Add({range->address, range->length, list.kind});
+            mpu.Debug.watches.Add(*watch);
         }
     }
     return true;
@@ -257,8 +257,9 @@ bool RunUnderGdb(H83048F& mpu, BoardDevices& board, const RunOptions& options) {
 }
 
 // --disassemble: lists the loaded ROM, with the symbols of the COFF file beside it when there
-// is one. Every request is checked before anything is printed. Returns the exit status.
-int ListRom(const RunOptions& options, const uint8_t* image) {
+// is one, each range from its address as the bus of the reset MPU's mode sees it. Every request
+// is checked before anything is printed. Returns the exit status.
+int ListRom(const RunOptions& options, const H83048F& mpu) {
     const RomSymbols symbols = ReadRomSymbols(options.rom);
     std::vector<CodeRange> ranges;
     for (const std::string& request : options.disassemble) {
@@ -270,12 +271,13 @@ int ListRom(const RunOptions& options, const uint8_t* image) {
             std::fprintf(stderr, "corvane-run: --disassemble: %s\n", error.c_str());
             return 2;
         }
-        ranges.push_back(*range);
+        const uint32_t start = BusAddress(mpu, range->start);
+        ranges.push_back({start, start + (range->end - range->start)});
     }
     SourceFiles sources(options.sourceDirs, options.rom);
     for (const CodeRange& range : ranges)
         for (const std::string& line :
-             ListDisassembly(image, range, symbols.Table(), symbols.Debug(),
+             ListDisassembly(mpu.Image.get(), range, symbols.Table(), symbols.Debug(),
                              options.source ? &sources : nullptr))
             std::printf("%s\n", line.c_str());
     return 0;
@@ -307,10 +309,14 @@ int main(int argc, char** argv) {
     }
     for (const std::string& warning : RomWarningTexts(options.rom, report))
         std::fprintf(stderr, "corvane-run: warning: %s\n", warning.c_str());
-    if (!options.disassemble.empty()) return ListRom(options, mpu->GetMemoryImage());
     mpu->McuMode = options.mode;
     mpu->MaximumSpeed = !options.realtime;
     mpu->ChipExactRequested = options.chipExact;
+    if (!options.disassemble.empty()) {
+        mpu->Reset(); // the address map of the mode
+        return ListRom(options, *mpu);
+    }
+    TellInterruptsThroughMask(*mpu);
     // The board as Corvane starts it: the LCD and LEDs on their ports, then the MPU's reset,
     // then the switches released and the DIP switch all OFF.
     BoardDevices board(*mpu);
@@ -392,7 +398,7 @@ int main(int argc, char** argv) {
 
     if (options.regs) PrintRegisters(*mpu);
     for (const DumpRange& range : options.dumps)
-        PrintDump(mpu->GetMemoryImage(), range);
+        PrintDump(*mpu, range);
     if (options.lcd) PrintLcd(board.Lcd());
     if (options.leds) PrintLeds(board);
     return printed ? 0 : 1;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -70,4 +71,16 @@ RunEnd RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
         now = end;
     }
     return RunEnd::TimeUp;
+}
+
+void TellInterruptsThroughMask(H83048F& mpu) {
+    mpu.OnInterruptThroughMask = [](const H83048F::MaskedInterrupt& taken) {
+        static bool told = false;
+        if (told) return;
+        told = true;
+        std::fprintf(stderr,
+                     "corvane-run: note: interrupt vector %u taken at PC H'%06X while CCR.I = 1; "
+                     "the H8/3048F holds it back (--chip-exact runs as the board does)\n",
+                     unsigned(taken.vector), unsigned(taken.pc));
+    };
 }

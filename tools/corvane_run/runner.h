@@ -44,3 +44,7 @@ bool PacedPass(H83048F& mpu, uint32_t sliceMs, uint32_t& last,
 RunEnd RunWithSwitches(H83048F& mpu, BoardDevices& board, uint32_t milliseconds,
                        const std::vector<SwitchEvent>& events, bool realtime = false,
                        const SleepFunction& sleep = SleepMilliseconds);
+
+// Tells on stderr, once per process, when the specified model takes an interrupt that the
+// chip's CCR mask would hold back (firmware that never clears I works here, not on the board).
+void TellInterruptsThroughMask(H83048F& mpu);

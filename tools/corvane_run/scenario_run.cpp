@@ -1,4 +1,5 @@
 #include "tools/corvane_run/scenario_run.h"
+#include "tools/corvane_run/runner.h"
 
 #include "board/board_devices.h"
 #include "core/h83048f.h"
@@ -61,6 +62,7 @@ ScenarioResult RunOne(const RunOptions& options, const Scenario& scenario) {
     mpu->McuMode = options.mode;
     mpu->MaximumSpeed = true;
     mpu->ChipExactRequested = options.chipExact;
+    TellInterruptsThroughMask(*mpu);
     BoardDevices board(*mpu);
     ScenarioRunner runner(*mpu, board);
     runner.FailOnSerial(options.failSerial);
