@@ -1,9 +1,10 @@
 // Data watchpoints on the bus. While armed, the data accesses' copies of the address map send
 // every read and write off the fast path, where each is compared with the watched ranges; while
 // disarmed the fast path is the unwatched one: everything but the reads of the registers whose
-// reads the hardware notices (up to the serial channels' SSR and RDR).
+// reads the hardware notices (the timers' TSR, the serial channels' SSR and RDR).
 
 #include "core/h83048f.h"
+#include "peripherals/itu.h"
 #include "peripherals/sci.h"
 
 #include <algorithm>
@@ -47,7 +48,9 @@ uint32_t H83048F::ReadAside32(uint32_t a) const {
 void H83048F::NoteRegisterRead(uint32_t a, int size) const {
     // The program's reads of the bus are const for the debugger's sake; the serial channels
     // remember what the program has seen of their flags and data.
-    SciRegistersRead(const_cast<H83048F&>(*this), uint8_t(a), size);
+    H83048F& self = const_cast<H83048F&>(*this);
+    SciRegistersRead(self, uint8_t(a), size);
+    if (ChipExact) ItuRegistersRead(self, uint8_t(a), size);
 }
 
 uint32_t H83048F::ImageValue(uint32_t address, uint32_t size) const {

@@ -151,7 +151,8 @@ class H83048F final : public H8GEN {
     uint32_t ReadIoStart = 0x0FFFBE;
     bool WatchesArmed = false;
     // Low address byte of the first register from which on every read may come straight from
-    // the image: below it lie SCI1's SSR and RDR, whose reads the channel takes note of.
+    // the image: below it lie the timers' TSR and SCI1's SSR and RDR, whose reads the modules
+    // take note of.
     static constexpr uint8_t kFirstPlainRegister = 0xBE;
 
     // The bytes of the instruction being executed: in the image itself wherever the PC lies in

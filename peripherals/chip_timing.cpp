@@ -70,8 +70,13 @@ void AdvanceChannel(H83048F& cpu, int channel, uint64_t states) {
         if (states == 0) break;
     }
     cpu.SetIoWord(Low(channel, kItuTcnt), uint16_t(ch.count / ch.prescale));
-    // Through the bus, so that the status reaction sees the rising flags.
-    if (tsr != cpu.IoByte(tsrLow)) cpu.Write8(cpu.IoAddress(tsrLow), tsr);
+    // Raised by the timer itself: the program must read each new flag as 1 before a 0 written
+    // to it clears it. The interrupt controller looks at the flags again.
+    if (tsr != cpu.IoByte(tsrLow)) {
+        ch.flagsSeen &= uint8_t(~(tsr & ~cpu.IoByte(tsrLow)));
+        cpu.IoByte(tsrLow) = tsr;
+        cpu.Attention = true;
+    }
 }
 
 // --- Watchdog ---

@@ -104,6 +104,9 @@ template <int Ch> void Tier(H83048F& c, uint32_t& v, int) {
 template <int Ch> void Tsr(H83048F& c, uint32_t& v, int) {
     ItuStatusWritten(c, Ch, uint8_t(v));
 }
+template <int Ch> void ChipTsr(H83048F& c, uint32_t& v, int) {
+    ItuChipStatusWritten(c, Ch, v);
+}
 template <int Ch> void Tcnt(H83048F& c, uint32_t& v, int) {
     ItuCounterWritten(c, Ch, uint16_t(v));
 }
@@ -213,6 +216,11 @@ constexpr std::array<Reaction, 256> BuildChipDispatchTable() {
     t[0xB4] = ChipSsr<0>;
     t[0xBA] = ChipScr<1>;
     t[0xBC] = ChipSsr<1>;
+    t[kItuChannelBase[0] + kItuTsr] = ChipTsr<0>;
+    t[kItuChannelBase[1] + kItuTsr] = ChipTsr<1>;
+    t[kItuChannelBase[2] + kItuTsr] = ChipTsr<2>;
+    t[kItuChannelBase[3] + kItuTsr] = ChipTsr<3>;
+    t[kItuChannelBase[4] + kItuTsr] = ChipTsr<4>;
     // The A/D converter converts; in the model its registers are plain storage.
     AddAdc(t, std::make_integer_sequence<int, kAdcAdcr - kAdcAddra + 1>{});
     return t;

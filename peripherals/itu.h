@@ -46,9 +46,15 @@ void ItuControlWritten(H83048F& cpu, int channel, uint8_t value);         // TCR
 void ItuIoControlWritten(H83048F& cpu, int channel, uint8_t value);       // TIORn
 void ItuInterruptEnableWritten(H83048F& cpu, int channel, uint8_t value); // TIERn
 void ItuStatusWritten(H83048F& cpu, int channel, uint8_t value);          // TSRn
-void ItuCounterWritten(H83048F& cpu, int channel, uint16_t value);        // TCNTn, even address
-void ItuGeneralAWritten(H83048F& cpu, int channel, uint16_t value);       // GRAn, even address
-void ItuGeneralBWritten(H83048F& cpu, int channel, uint16_t value);       // GRBn, even address
+// TSRn on the chip: a 0 clears a flag only after the program has read it as 1, and a 1 written
+// changes nothing (the flags are raised by the timer alone).
+void ItuChipStatusWritten(H83048F& cpu, int channel, uint32_t& value);
+// The program's reads of the register block at `low` .. `low + size - 1`: the chip notes the
+// TSR flags it has seen set.
+void ItuRegistersRead(H83048F& cpu, uint8_t low, int size);
+void ItuCounterWritten(H83048F& cpu, int channel, uint16_t value);  // TCNTn, even address
+void ItuGeneralAWritten(H83048F& cpu, int channel, uint16_t value); // GRAn, even address
+void ItuGeneralBWritten(H83048F& cpu, int channel, uint16_t value); // GRBn, even address
 
 // Advances every started channel by `states` phi states: counters, compare matches, clearing,
 // overflow; changed status flags are written to TSRn through the bus so that their interrupts

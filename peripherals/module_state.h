@@ -14,6 +14,9 @@ struct ItuChannelState {
     bool clearOnA = false, clearOnB = false;
     bool irqA = false, irqB = false, irqOverflow = false;
     bool armedA = true, armedB = true;
+    // The chip's behaviour: TSR flags the program has read as 1 since each was last set; only
+    // those does a 0 written to them clear.
+    uint8_t flagsSeen = 0;
 
     // A reset clears everything, the compare-match arming included: as on the chip, the
     // restarted program sees its first compare match without waiting for a counter clearing.

@@ -3,6 +3,7 @@
 // writes that the emulated program makes.
 
 #include "core/h83048f.h"
+#include "peripherals/chip_timing.h"
 #include "peripherals/itu.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +361,36 @@ TEST_F(ItuTest, ResetClearsDerivedStateAndRearmsMatches) {
     Configure(0, 0x00, 0xF9, 100);
     AdvanceItu(cpu, 500);
     EXPECT_EQ(TakeRequests(), Vectors{24});
+}
+
+} // namespace
+
+namespace {
+
+// The chip's TSR: a flag raised by a compare match is cleared by writing 0 only after the
+// program has read it as 1, and a 1 written to a clear flag does not raise it.
+TEST(ItuChipStatus, FlagClearsOnlyAfterItWasReadAsOne) {
+    H83048F cpu{16.0};
+    cpu.ChipExactRequested = true;
+    cpu.Reset();
+    const uint32_t tsr = cpu.IoAddress(kItuChannelBase[0] + kItuTsr);
+    cpu.Write16(cpu.IoAddress(kItuChannelBase[0] + kItuGra), 99);
+    cpu.Write8(cpu.IoAddress(kItuChannelBase[0] + kItuTcr), 0xA0); // phi, clear on GRA
+    cpu.Write8(cpu.IoAddress(kItuTstr), 0xE1);
+    AdvanceChipTimers(cpu, 100);
+    ASSERT_EQ(cpu.Peek8(tsr) & kItuImfA, kItuImfA);
+
+    cpu.Write8(tsr, 0xF8); // not read yet: IMFA stays
+    EXPECT_EQ(cpu.Peek8(tsr) & kItuImfA, kItuImfA);
+    cpu.Write8(tsr, uint8_t(cpu.Read8(tsr) & ~kItuImfA));
+    EXPECT_EQ(cpu.Peek8(tsr) & kItuImfA, 0);
+    cpu.Write8(tsr, 0xFF); // a 1 raises nothing
+    EXPECT_EQ(cpu.Peek8(tsr) & (kItuImfA | kItuImfB | kItuOvf), 0);
+
+    // Raised again: the read before the first rise no longer counts.
+    AdvanceChipTimers(cpu, 100);
+    cpu.Write8(tsr, 0xF8);
+    EXPECT_EQ(cpu.Peek8(tsr) & kItuImfA, kItuImfA);
 }
 
 } // namespace
