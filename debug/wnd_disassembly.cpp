@@ -3,20 +3,13 @@
 #include "core/h83048f.h"
 #include "debug/debug_text.h"
 #include "debug/disassembly_view.h"
+#include "debugger/bus_address.h"
 #include "debugger/code_location.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Hex6(uint32_t value) {
-    return QStringLiteral("%1").arg(value, 6, 16, QLatin1Char('0')).toUpper();
-}
-
-} // namespace
 
 CWndDisassembly::CWndDisassembly(QWidget* owner, const H83048F& cpu)
     : QWidget(owner, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -82,16 +75,13 @@ void CWndDisassembly::GoToEntry() {
     const QString entry = addressBox_->text().trimmed();
     const std::optional<uint32_t> address =
         ParseCodeLocation(entry.toStdString(), view_->Symbols());
-    QString error;
-    if (!address)
-        error = QStringLiteral("「%1」はアドレスでもシンボルでもありません").arg(entry);
-    else if (*address >= view_->SpaceSize())
-        error = QStringLiteral("%1 はアドレス空間 (000000-%2) の外です")
-                    .arg(Hex6(*address), Hex6(view_->SpaceSize() - 1));
-    entryError_->setText(error);
-    entryError_->setVisible(!error.isEmpty());
-    if (!error.isEmpty()) return;
-    view_->ShowAddress(*address);
+    entryError_->setText(
+        address ? QString()
+                : QStringLiteral("「%1」はアドレスでもシンボルでもありません").arg(entry));
+    entryError_->setVisible(!address);
+    if (!address) return;
+    // The address as the bus sees it: in a 1-Mbyte mode H'F00100 is the code at H'000100.
+    view_->ShowAddress(BusAddress(cpu_, *address));
     view_->setFocus();
 }
 

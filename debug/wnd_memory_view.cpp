@@ -3,6 +3,7 @@
 #include "core/h83048f.h"
 #include "debug/debug_text.h"
 #include "debug/memory_dump.h"
+#include "debugger/bus_address.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -51,6 +52,7 @@ bool CWndMemoryView::AtEnd() const {
 }
 
 void CWndMemoryView::GoToAddress(uint32_t address) {
+    if (cpu_) address = BusAddress(*cpu_, address);
     subRow_ = int(address / kBytesPerRow % kRowsPerUnit);
     // The position follows the scroll bar, which keeps it within its range.
     scrollPosition_ = int(
@@ -192,10 +194,10 @@ QMenu* CWndMemoryView::WatchMenu(QPoint position, QWidget* parent) {
         for (const auto& size : sizes) {
             // Words and long words as the CPU accesses them: at even addresses.
             const uint32_t address = uint32_t(at) & ~(size.length == 1 ? 0u : 1u);
-            const DataWatchpoint watch{address, size.length, kind.kind};
+            const DataWatchpoint watch = BusWatch(*cpu_, {address, size.length, kind.kind});
             QAction* action = sub->addAction(
                 QString::fromUtf8(size.name) + QLatin1Char(' ') +
-                QString::number(address, 16).rightJustified(6, QLatin1Char('0')).toUpper());
+                QString::number(watch.address, 16).rightJustified(6, QLatin1Char('0')).toUpper());
             action->setCheckable(true);
             action->setChecked(cpu_->Debug.watches.Contains(watch));
             connect(action, &QAction::triggered, this,

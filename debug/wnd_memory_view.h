@@ -24,7 +24,8 @@ class CWndMemoryView : public QAbstractScrollArea {
 
     // The core whose memory image is shown; not owned.
     void SetCore(H83048F* cpu);
-    // Puts the row of `address` at the top (the scroll bar stops at its end).
+    // Puts the row of `address`, as the bus of the core's mode sees it, at the top (the scroll
+    // bar stops at its end).
     void GoToAddress(uint32_t address);
     void SetUnit(int unit);
 

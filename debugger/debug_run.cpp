@@ -1,6 +1,7 @@
 #include "debugger/debug_run.h"
 
 #include "core/h83048f.h"
+#include "debugger/bus_address.h"
 #include "debugger/disassembler.h"
 
 DebugRun StepOver(H83048F& mpu) {
@@ -23,7 +24,7 @@ DebugRun StepOut(H83048F& mpu) {
 }
 
 DebugRun RunToAddress(H83048F& mpu, uint32_t address) {
-    mpu.Debug.target = RunTarget{address & mpu.AddressMask};
+    mpu.Debug.target = RunTarget{BusAddress(mpu, address)};
     return DebugRun::RunUntilStop;
 }
 

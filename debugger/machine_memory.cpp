@@ -1,13 +1,14 @@
 #include "debugger/machine_memory.h"
 
 #include "core/h83048f.h"
+#include "debugger/bus_address.h"
 
 #include <cstdio>
 
 bool MachineMemory::Read(uint32_t address, uint32_t size, uint8_t* out) const {
     for (uint32_t i = 0; i < size; ++i) {
         // Addresses beyond the mode's space wrap onto it, as the CPU's do.
-        uint32_t a = (address + i) & mpu_.AddressMask;
+        uint32_t a = BusAddress(mpu_, address + i);
         bool memory =
             a < mpu_.RomEnd || a - mpu_.RamStart < H83048F::kRamSize || a >= mpu_.IoRegionStart;
         if (!memory) return false;
@@ -32,7 +33,7 @@ std::string StoreAssignment(H83048F& mpu, const Assignment& assignment) {
     if (!assignment.address) return "Left operand of assignment is not an lvalue.";
     const uint32_t address = *assignment.address;
     for (uint32_t i = 0; i < size; ++i) {
-        const uint32_t a = (address + i) & mpu.AddressMask;
+        const uint32_t a = BusAddress(mpu, address + i);
         char text[80];
         if (a < mpu.RomEnd) {
             std::snprintf(text, sizeof text, "Cannot write to address 0x%x: it is in the ROM.", a);

@@ -1,6 +1,7 @@
 #include "gdbstub/gdb_server.h"
 
 #include "core/h83048f.h"
+#include "debugger/bus_address.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,8 +45,8 @@ GdbServer::~GdbServer() {
 void GdbServer::Forget() {
     for (uint32_t address : ownedBreaks_)
         mpu_.Debug.breakpoints.Remove(address);
-    for (const DataWatchpoint& watch : watches_)
-        mpu_.Debug.watches.Remove(watch);
+    for (const GdbWatch& watch : watches_)
+        mpu_.Debug.watches.Remove(watch.set);
     ownedBreaks_.clear();
     softwareBreaks_.clear();
     hardwareBreaks_.clear();
@@ -98,7 +99,7 @@ std::string GdbServer::AfterSlice() {
         const char* name = hit.watch.kind == WatchKind::Write  ? "watch:"
                            : hit.watch.kind == WatchKind::Read ? "rwatch:"
                                                                : "awatch:";
-        stopReason_ = name + Hex32(hit.accessAddress) + ";";
+        stopReason_ = name + Hex32(GdbAddress(hit)) + ";";
     } else {
         return "";
     }
@@ -279,18 +280,27 @@ std::string GdbServer::VCont(std::string_view actions) {
     return kError;
 }
 
+// The accessed address of a watchpoint hit in the form gdb gave the watchpoint's address: gdb
+// finds the watchpoint that triggered by that address.
+uint32_t GdbServer::GdbAddress(const WatchHit& hit) const {
+    for (const GdbWatch& watch : watches_)
+        if (watch.set == hit.watch) return watch.given + (hit.accessAddress - hit.watch.address);
+    return hit.accessAddress;
+}
+
 // "TYPE,ADDR,KIND": 0 and 1 breakpoints (KIND the instruction length), 2 to 4 write, read and
-// access watchpoints (KIND the length).
+// access watchpoints (KIND the length). The stops go where the bus sees the address: gdb gives
+// global variables as linked (H'FFEF10 for the internal RAM in any mode).
 std::string GdbServer::SetStop(std::string_view args, bool insert) {
     std::string_view type, rest, at, kindText;
-    uint32_t address, kind;
+    uint32_t given, kind;
     if (!SplitAt(args, ',', type, rest) || type.size() != 1 || type[0] < '0' || type[0] > '4')
         return kError;
     rest = rest.substr(0, rest.find(';')); // conditions are not evaluated here
-    if (!SplitAt(rest, ',', at, kindText) || !ParseHexNumber(at, address) ||
+    if (!SplitAt(rest, ',', at, kindText) || !ParseHexNumber(at, given) ||
         !ParseHexNumber(kindText, kind))
         return kError;
-    if (address > mpu_.AddressMask) return kError;
+    const uint32_t address = BusAddress(mpu_, given);
     if (type[0] <= '1') {
         std::set<uint32_t>& kinds = type[0] == '0' ? softwareBreaks_ : hardwareBreaks_;
         if (insert) {
@@ -307,11 +317,13 @@ std::string GdbServer::SetStop(std::string_view args, bool insert) {
     if (kind == 0 || kind > DataWatchSet::kLongestRange) return kError;
     const WatchKind kinds[] = {WatchKind::Write, WatchKind::Read, WatchKind::Access};
     const DataWatchpoint watch{address, kind, kinds[type[0] - '2']};
+    if (!FitsAddressSpace(mpu_, watch)) return kError;
     if (insert) {
-        if (mpu_.Debug.watches.Add(watch)) watches_.push_back(watch);
+        if (mpu_.Debug.watches.Add(watch)) watches_.push_back({watch, given});
         return "OK";
     }
-    auto mine = std::find(watches_.begin(), watches_.end(), watch);
+    auto mine = std::find_if(watches_.begin(), watches_.end(),
+                             [&](const GdbWatch& w) { return w.set == watch; });
     if (mine != watches_.end()) {
         watches_.erase(mine);
         mpu_.Debug.watches.Remove(watch);

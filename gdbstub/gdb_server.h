@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data_watch.h"
 #include "gdbstub/gdb_packet.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <vector>
 
 class H83048F;
-struct DataWatchpoint;
 
 // What the stub asks of the program around the MPU.
 struct GdbTargetHooks {
@@ -63,6 +63,7 @@ class GdbServer {
     std::string SetStop(std::string_view args, bool insert);
     std::string Monitor(std::string_view hexCommand);
     std::string StopReply() const;
+    uint32_t GdbAddress(const WatchHit& hit) const;
     uint32_t Register(int n) const;
     void SetRegister(int n, uint32_t value);
     void Forget();
@@ -77,7 +78,12 @@ class GdbServer {
     // The last stop: a signal and, for a breakpoint or watchpoint, its reason.
     int stopSignal_ = 5;
     std::string stopReason_;
-    // What gdb set, so that the program's own breakpoints stay untouched.
+    // What gdb set, so that the program's own breakpoints stay untouched: breakpoints by their
+    // address as the bus sees it, watchpoints as set in the core with the address gdb gave.
     std::set<uint32_t> softwareBreaks_, hardwareBreaks_, ownedBreaks_;
-    std::vector<DataWatchpoint> watches_;
+    struct GdbWatch {
+        DataWatchpoint set;
+        uint32_t given;
+    };
+    std::vector<GdbWatch> watches_;
 };

@@ -139,8 +139,9 @@ TEST_F(DisassemblyWindowTest, AddressBoxGoesToSymbolsAndAddressesAndSaysWhyNot) 
     GoTo(QStringLiteral("nosuch"));
     EXPECT_EQ(window->EntryError().toStdString(), "「nosuch」はアドレスでもシンボルでもありません");
     EXPECT_EQ(window->SelectedAddress(), kReturn) << "nothing moves";
-    GoTo(QStringLiteral("100000"));
-    EXPECT_EQ(window->EntryError().toStdString(), "100000 はアドレス空間 (000000-0FFFFF) の外です");
+    GoTo(QStringLiteral("100020")); // mode 7 ignores address bits 23-20
+    EXPECT_EQ(window->EntryError(), QString());
+    EXPECT_EQ(window->SelectedAddress(), 0x20u);
     GoTo(QStringLiteral("0x8000"));
     EXPECT_EQ(window->EntryError(), QString());
     EXPECT_EQ(window->SelectedAddress(), 0x8000u);

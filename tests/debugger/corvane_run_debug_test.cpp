@@ -107,9 +107,6 @@ TEST_F(CorvaneRunDebugTest, BadBreaksExitWithTwoAndSayWhy) {
         {{"--break", "0x15B"},
          "--break 0x15B: 00015B is odd; instructions start at even "
          "addresses"},
-        {{"--break", "100000"},
-         "--break 100000: 100000 lies beyond the address space of mode 7 "
-         "(000000-0FFFFF)"},
         {{"--break", "1000000"}, "--break 1000000: '1000000' is beyond the 24-bit address space"},
         {{"--break", "main", "--break", "H'"}, "--break H': 'H'' is not a hexadecimal address"},
         {{"--break="}, "bad value for --break"},

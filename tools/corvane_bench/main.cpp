@@ -17,6 +17,7 @@
 #include "common/command_line.h"
 #include "common/shipped_files.h"
 #include "core/h83048f.h"
+#include "debugger/bus_address.h"
 #include "loader/srecord_loader.h"
 #include "trace/pins.h"
 #include "trace/vcd_writer.h"
@@ -114,9 +115,9 @@ int main(int argc, char** argv) {
     mpu->ChipExactRequested = chipExact;
     mpu->Reset();
     for (uint32_t address : breakpoints)
-        mpu->Debug.breakpoints.Add(address);
+        mpu->Debug.breakpoints.Add(BusAddress(*mpu, address));
     for (const DataWatchpoint& watch : watches)
-        mpu->Debug.watches.Add(watch);
+        mpu->Debug.watches.Add(BusWatch(*mpu, watch));
 
     std::FILE* vcdOut = nullptr;
     std::unique_ptr<VcdWriter> vcd;
