@@ -12,7 +12,7 @@ bool MachineMemory::Read(uint32_t address, uint32_t size, uint8_t* out) const {
         bool memory =
             a < mpu_.RomEnd || a - mpu_.RamStart < H83048F::kRamSize || a >= mpu_.IoRegionStart;
         if (!memory) return false;
-        out[i] = mpu_.Read8(a);
+        out[i] = mpu_.Peek8(a);
     }
     return true;
 }

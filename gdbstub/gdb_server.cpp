@@ -227,7 +227,7 @@ std::string GdbServer::ReadMemory(std::string_view args) const {
     if (!ParseRange(args, kMaxPacketPayload / 2, address, length)) return kError;
     std::string bytes;
     for (uint32_t i = 0; i < length; ++i)
-        bytes.push_back(char(mpu_.Read8(address + i)));
+        bytes.push_back(char(mpu_.Peek8(address + i)));
     return HexBytes(bytes);
 }
 
