@@ -139,7 +139,9 @@ TEST_P(LineTraceBehaviours, FramesFollowSmrFormat) {
         cpu->Write8(cpu->IoAddress(SciBrr(1)), c.brr);
         cpu->Write8(cpu->IoAddress(SciScr(1)), 0x30); // TE, RE
         cpu->Write8(cpu->IoAddress(SciTdr(1)), c.data);
-        cpu->Write8(cpu->IoAddress(SciSsr(1)), uint8_t(cpu->IoByte(SciSsr(1)) & ~SsrTdre));
+        // Read first, as a program does: the chip clears TDRE only after it was read as 1.
+        const uint32_t ssr = cpu->IoAddress(SciSsr(1));
+        cpu->Write8(ssr, uint8_t(cpu->Read8(ssr) & ~SsrTdre));
         cpu->RunSlice(5, false);
         log.Flush();
 
