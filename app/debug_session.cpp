@@ -6,6 +6,7 @@
 #include "debugger/code_location.h"
 #include "debugger/coff_symbols.h"
 #include "debugger/machine_memory.h"
+#include "debugger/rom_symbols.h"
 #include "debugger/watch_text.h"
 
 #include <QFile>
@@ -26,16 +27,20 @@ QString RomKey(const QString& path) {
 
 QString DebugSession::LoadRom(const QString& path) {
     romPath_ = RomKey(path);
-    const std::string coff = CoffPathBeside(QFile::encodeName(path).toStdString());
+    const std::string coff = SymbolFileFor(QFile::encodeName(path).toStdString());
     const QString coffName = QFileInfo(QFile::decodeName(coff.c_str())).fileName();
     std::string error;
-    symbols_ = ReadCoffSymbolsFile(coff, &error);
+    symbols_ = ReadSymbolsFile(coff, &error);
     EndLineStep();
     shownValues_.clear();
     // A new program: the note on an interrupt taken through the CCR mask may come again.
     cpu_.InterruptThroughMask.reset();
     std::string debugError;
-    debugInfo_ = ReadCoffDebugInfoFile(coff, &debugError).value_or(DebugInfo{});
+    // Source-level information is read from COFF files so far; an ELF file gives its symbols.
+    if (!IsElfFile(coff))
+        debugInfo_ = ReadCoffDebugInfoFile(coff, &debugError).value_or(DebugInfo{});
+    else
+        debugInfo_ = DebugInfo{};
 
     cpu_.Debug.breakpoints.Clear();
     std::unique_ptr<QSettings> store = OpenProfileStore();

@@ -138,7 +138,7 @@ const QString kBehaviourTexts[2] = {QStringLiteral("標準動作"), QStringLiter
 const QString kRomLoadFailed = QStringLiteral("ROM読み込みに失敗しました");
 const QString kRecentRomPrompt = QStringLiteral("このROMファイルを読み込みます");
 const QString kRomLoadWarnings = QStringLiteral("ROMを読み込みましたが、不正なレコードがあります");
-const QString kRomFilters[] = {QStringLiteral("ROMファイル(*.s, *.mot) (*.s *.mot)"),
+const QString kRomFilters[] = {QStringLiteral("ROMファイル(*.s, *.mot, *.elf) (*.s *.mot *.elf)"),
                                QStringLiteral("ALL Files(*.*) (*)")};
 
 const QString kHelpOverview =
@@ -161,7 +161,8 @@ QString DroppedRom(const QMimeData* data) {
     if (!data || !data->hasUrls()) return {};
     for (const QUrl& url : data->urls()) {
         const QString suffix = QFileInfo(url.fileName()).suffix().toLower();
-        if (url.isLocalFile() && (suffix == u"mot" || suffix == u"s")) return url.toLocalFile();
+        if (url.isLocalFile() && (suffix == u"mot" || suffix == u"s" || suffix == u"elf"))
+            return url.toLocalFile();
     }
     return {};
 }

@@ -12,6 +12,7 @@
 #include "board/ui/wnd_sc1602.h"
 #include "core/h83048f.h"
 #include "debugger/coff_symbols.h"
+#include "debugger/rom_symbols.h"
 #include "loader/srecord_loader.h"
 #include "scenario/scenario_loader.h"
 #include "scenario/scenario_report.h"
@@ -174,11 +175,11 @@ std::optional<ScenarioResult> ScenarioCommands::RunFile(const QString& path, QSt
     std::string why;
     std::optional<Scenario> scenario = LoadScenarioFile(QFile::encodeName(path).toStdString(), why);
     if (!scenario) return fail(QString::fromStdString(why));
-    const std::string coff = CoffPathBeside(rom);
-    std::optional<SymbolTable> symbols = ReadCoffSymbolsFile(coff, &why);
-    if (!ResolveScenarioSymbols(*scenario, symbols ? &*symbols : nullptr,
-                                symbols ? "not among the symbols of " + coff : coff + ": " + why,
-                                why))
+    const std::string symbolFile = SymbolFileFor(rom);
+    std::optional<SymbolTable> symbols = ReadSymbolsFile(symbolFile, &why);
+    if (!ResolveScenarioSymbols(
+            *scenario, symbols ? &*symbols : nullptr,
+            symbols ? "not among the symbols of " + symbolFile : symbolFile + ": " + why, why))
         return fail(QString::fromStdString(why));
 
     // A machine of its own, fresh from the reset, as corvane-run runs it: the session at the

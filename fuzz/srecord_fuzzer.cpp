@@ -1,8 +1,10 @@
-// The S-record loader on any file: it never writes outside the 16-Mbyte image, never crashes,
-// refuses (leaving the image alone) every file whose first line does not begin with "S", and
+// The ROM loader on any file: it never writes outside the 16-Mbyte image, never crashes,
+// refuses (leaving the image alone) every file whose first line does not begin with "S" and
+// that is no ELF file, and
 // reports a reason exactly for the files it refuses.
 
 #include "core/h83048f.h"
+#include "loader/elf_file.h"
 #include "loader/srecord_loader.h"
 
 #include <cstdio>
@@ -43,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RomLoadReport report;
     const bool loaded = LoadRomFile(file.Path().c_str(), image, report);
     const bool startsWithS = size > 0 && data[0] == 'S';
-    if (loaded && !startsWithS) {
-        std::fprintf(stderr, "a file not beginning with S was loaded\n");
+    if (loaded && !startsWithS && !LooksLikeElf({data, size})) {
+        std::fprintf(stderr, "a file beginning with neither S nor the ELF magic was loaded\n");
         std::abort();
     }
     // The report agrees with the result: a refusal with its reason exactly when not loaded.

@@ -15,6 +15,7 @@ std::string RefusalReason(const RomLoadReport& report) {
     case Refusal::Folder: return ": a folder, not a file";
     case Refusal::Empty: return ": empty file";
     case Refusal::NotSRecord: return ":1: not an S-record (the first line must begin with \"S\")";
+    case Refusal::BadElf: return ": " + report.detail;
     }
     return {};
 }
@@ -38,6 +39,15 @@ std::vector<std::string> RomWarningTexts(const std::string& path, const RomLoadR
     std::vector<std::string> lines;
     AddWarning(lines, path, report.badChecksum, "bad checksum", "loaded as read");
     AddWarning(lines, path, report.shortRecord, "short record", "only complete data bytes loaded");
+    if (report.elf) {
+        const RomLoadReport::Damage& d = report.beyondImage;
+        if (d.records)
+            lines.push_back(path + ": segment " + std::to_string(d.firstLine - 1) +
+                            ": bytes beyond address H'FFFFFF (" + std::to_string(d.records) +
+                            (d.records == 1 ? " segment" : " segments") +
+                            " in all); those bytes dropped");
+        return lines;
+    }
     AddWarning(lines, path, report.beyondImage, "bytes beyond address H'FFFFFF",
                "those bytes dropped");
     return lines;

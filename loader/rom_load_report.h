@@ -14,9 +14,14 @@ struct RomLoadReport {
         Folder,      // a folder, not a file
         Empty,       // a file without a single line
         NotSRecord,  // its first line does not begin with "S"
+        BadElf,      // an ELF file, but not an H8/300H executable that loads (detail says why)
     };
     Refusal refusal = Refusal::None;
     int error = 0;
+    std::string detail;
+    // An ELF file: the damage counts segments (firstLine is the first one's index + 1), not
+    // lines.
+    bool elf = false;
 
     // One kind of damaged record: the line of the first one (counted from 1), and how many.
     struct Damage {
@@ -28,7 +33,8 @@ struct RomLoadReport {
     Damage beyondImage; // some of its bytes lie beyond H'FFFFFF
 };
 
-// Why the file at `path` was refused, for example "rom.mot: no such file"; empty when it loaded.
+// Why the file at `path` was refused, for example "rom.mot: no such file" or "prog.elf: a
+// 64-bit ELF file; the H8/300H uses ELF32"; empty when it loaded.
 std::string RomRefusalText(const std::string& path, const RomLoadReport& report);
 
 // One line per kind of damaged record, with the line of the first one, for example

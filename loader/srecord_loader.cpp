@@ -1,12 +1,15 @@
-// Motorola S-record loader. Data bytes of S1, S2 and S3 records go to their absolute addresses;
-// every other record and every malformed line is skipped. Checksums are not checked, as the
-// board's own download tools accept any record that parses. Beside the load, a report tells why
-// a file was refused and which records were damaged, for the programs' messages.
+// ROM files: Motorola S-records, or an ELF executable (elf_loader.h). S-record loader: Data bytes
+// of S1, S2 and S3 records go to their absolute addresses; every other record and every malformed
+// line is skipped. Checksums are not checked, as the board's own download tools accept any record
+// that parses. Beside the load, a report tells why a file was refused and which records were
+// damaged, for the programs' messages.
 
 #include "loader/srecord_loader.h"
 
 #include "common/hex_digit.h"
 #include "core/h83048f.h"
+#include "loader/elf_file.h"
+#include "loader/elf_loader.h"
 
 #include <cerrno>
 #include <fstream>
@@ -116,6 +119,20 @@ bool LoadRomFile(const char* path, uint8_t* image, RomLoadReport& report) {
         ExplainNoFirstLine(path, true, errno, report);
         return false;
     }
+    // An ELF executable (the h8300-elf toolchain's own output) loads its segments instead.
+    char magic[4] = {};
+    in.read(magic, 4);
+    if (LooksLikeElf({reinterpret_cast<const uint8_t*>(magic), size_t(in.gcount())})) {
+        std::string bytes;
+        if (!ReadWholeFile(path, bytes)) {
+            ExplainNoFirstLine(path, true, errno, report);
+            return false;
+        }
+        return LoadElfRom({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, image,
+                          report);
+    }
+    in.clear();
+    in.seekg(0);
     std::string line;
     if (!ReadLine(in, line)) {
         ExplainNoFirstLine(path, in.bad(), errno, report);

@@ -134,8 +134,9 @@ TEST_F(Commands, LoadRomCommandOpensTheFileDialog) {
                   dialog->selectFile(QStringLiteral(DEMO_MOT));
                   static_cast<QDialog*>(dialog)->accept();
               });
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("ROMファイル(*.s, *.mot) (*.s *.mot)"),
-                                    QStringLiteral("ALL Files(*.*) (*)")}));
+    EXPECT_EQ(filters,
+              (QStringList{QStringLiteral("ROMファイル(*.s, *.mot, *.elf) (*.s *.mot *.elf)"),
+                           QStringLiteral("ALL Files(*.*) (*)")}));
     EXPECT_TRUE(Frame().RomLoaded());
     EXPECT_EQ(Cpu().PC, ResetVector(Cpu()));
 }

@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <fstream>
@@ -209,6 +210,22 @@ TEST_F(RomFiles, DroppedRomFileLoadsAsTheLoadCommandDoes) {
     });
     EXPECT_EQ(m.text, kLoadFailed);
     EXPECT_FALSE(Frame().RomLoaded());
+}
+
+// An ELF executable of the h8300-elf tools is a ROM file too, dropped or opened, with its own
+// symbols.
+TEST_F(RomFiles, DroppedElfFileLoadsWithItsSymbols) {
+    Start();
+    const QString elf = QStringLiteral(ELF_DIR "/hello.elf");
+    EXPECT_TRUE(Drag({elf}, true));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(Frame().RomLoaded());
+    EXPECT_EQ(Cpu().PC, 0x100u);
+    EXPECT_TRUE(Frame().statusBar()->currentMessage().startsWith(
+        QStringLiteral("シンボル: hello.elf から ")))
+        << Frame().statusBar()->currentMessage().toStdString();
+    ASSERT_NE(Frame().Debugger().Symbols(), nullptr);
+    EXPECT_NE(Frame().Debugger().Symbols()->Find("main"), nullptr);
 }
 
 TEST_F(RomFiles, LastFiveRomsInTheFileMenuMostRecentFirstAndKept) {

@@ -14,6 +14,7 @@
 #include "debugger/expression.h"
 #include "debugger/instruction_trace.h"
 #include "debugger/machine_memory.h"
+#include "debugger/rom_symbols.h"
 #include "debugger/source_files.h"
 #include "gdbstub/gdb_server.h"
 #include "gdbstub/gdb_socket.h"
@@ -103,9 +104,11 @@ struct RomSymbols {
 
 RomSymbols ReadRomSymbols(const std::string& rom) {
     RomSymbols symbols;
-    symbols.path = CoffPathBeside(rom);
-    symbols.table = ReadCoffSymbolsFile(symbols.path, &symbols.error);
-    if (symbols.table) symbols.debug = ReadCoffDebugInfoFile(symbols.path);
+    symbols.path = SymbolFileFor(rom);
+    symbols.table = ReadSymbolsFile(symbols.path, &symbols.error);
+    // Source-level information is read from COFF files so far; an ELF file gives its symbols.
+    if (symbols.table && !IsElfFile(symbols.path))
+        symbols.debug = ReadCoffDebugInfoFile(symbols.path);
     return symbols;
 }
 

@@ -4,6 +4,7 @@
 #include "board/board_devices.h"
 #include "core/h83048f.h"
 #include "debugger/coff_symbols.h"
+#include "debugger/rom_symbols.h"
 #include "loader/srecord_loader.h"
 #include "scenario/scenario_loader.h"
 #include "scenario/scenario_report.h"
@@ -102,9 +103,9 @@ int RunScenarioOptions(const RunOptions& options) {
             std::fprintf(stderr, "corvane-run: warning: %s\n", warning.c_str());
     }
     if (NeedsSymbols(scenarios)) {
-        const std::string path = CoffPathBeside(options.rom);
+        const std::string path = SymbolFileFor(options.rom);
         std::string why;
-        std::optional<SymbolTable> symbols = ReadCoffSymbolsFile(path, &why);
+        std::optional<SymbolTable> symbols = ReadSymbolsFile(path, &why);
         const std::string note = symbols ? "not among the symbols of " + path : path + ": " + why;
         for (Scenario& scenario : scenarios) {
             std::string error;
