@@ -115,4 +115,23 @@ TEST_F(BehaviourSwitch, TitleNamesTheChipBehaviour) {
     EXPECT_EQ(Frame().width(), Frame().View()->width());
 }
 
+// Firmware that never clears CCR I: the standard behaviour takes its timer interrupt, and the
+// status bar says so once, naming the chip's behaviour; after the next ROM load it may again.
+TEST_F(BehaviourSwitch, InterruptTakenThroughTheMaskIsNotedOncePerRom) {
+    Start();
+    const QString rom = QStringLiteral(MASKED_INTERRUPT_MOT);
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(Frame().LoadRom(rom));
+        app->SetRunFlag(true);
+        RunSlices(2);
+        const QString note = Frame().statusBar()->currentMessage();
+        EXPECT_TRUE(note.contains(QStringLiteral("実チップ準拠の動作"))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QStringLiteral("ベクタ 24"))) << note.toStdString();
+        Frame().statusBar()->clearMessage();
+        RunSlices(2);
+        EXPECT_EQ(Frame().statusBar()->currentMessage(), QString());
+    }
+}
+
 } // namespace
