@@ -3,7 +3,7 @@
 # a temporary root with dpkg-deb -x and runs the installed programs from there (so they find
 # their files beside themselves, not in the build tree), validates the desktop entries, the
 # AppStream metadata and the manual pages, and asks GIO, as a file manager does, what an
-# S-record file is and which program opens it.
+# S-record file is and which program opens it (and ELF executables).
 #
 #   tests/packaging/check_package.sh DEB
 set -uo pipefail
@@ -65,4 +65,6 @@ check "an S-record without a name ending, by its S0" \
   contains "$(gio info -a standard::content-type "$work/firmware")" "text/x-srecord"
 check "Corvane opens S-record files" \
   contains "$(gio mime text/x-srecord)" "org.corvane.Corvane.desktop"
+check "Corvane is offered for ELF executables" \
+  contains "$(gio mime application/x-executable)" "org.corvane.Corvane.desktop"
 exit $fail
