@@ -2,11 +2,8 @@
 
 #include "loader/elf_file.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <gelf.h>
-#include <iterator>
 #include <libelf.h>
 
 namespace {
@@ -110,12 +107,4 @@ ElfHandle OpenH8Elf(std::span<const uint8_t> bytes, std::string& why) {
         return nullptr;
     }
     return elf;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }

@@ -21,6 +21,3 @@ bool LooksLikeElf(std::span<const uint8_t> bytes);
 // what the file is instead, for example "a 64-bit ELF file; the H8/300H uses ELF32" or "H8S
 // code (e_flags H'820000); the H8/3048F runs H8/300H code (-mh)".
 ElfHandle OpenH8Elf(std::span<const uint8_t> bytes, std::string& why);
-
-// A whole file's bytes; false with errno set when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 
@@ -123,8 +124,9 @@ bool LoadRomFile(const char* path, uint8_t* image, RomLoadReport& report) {
     char magic[4] = {};
     in.read(magic, 4);
     if (LooksLikeElf({reinterpret_cast<const uint8_t*>(magic), size_t(in.gcount())})) {
-        std::string bytes;
-        if (!ReadWholeFile(path, bytes)) {
+        std::string bytes(magic, size_t(in.gcount()));
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) {
             ExplainNoFirstLine(path, true, errno, report);
             return false;
         }

@@ -73,8 +73,7 @@ void AdvanceChannel(H83048F& cpu, int channel, uint64_t states) {
     // Raised by the timer itself: the program must read each new flag as 1 before a 0 written
     // to it clears it. The interrupt controller looks at the flags again.
     if (tsr != cpu.IoByte(tsrLow)) {
-        ch.flagsSeen &= uint8_t(~(tsr & ~cpu.IoByte(tsrLow)));
-        cpu.IoByte(tsrLow) = tsr;
+        ch.status.Raise(cpu.IoByte(tsrLow), tsr);
         cpu.Attention = true;
     }
 }

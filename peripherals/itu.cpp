@@ -141,18 +141,15 @@ void ItuStatusWritten(H83048F& cpu, int channel, uint8_t value) {
 }
 
 void ItuChipStatusWritten(H83048F& cpu, int channel, uint32_t& value) {
-    ItuChannelState& ch = cpu.Modules.itu[channel];
-    const uint8_t old = cpu.IoByte(Low(channel, kItuTsr));
-    const uint8_t clearable = ch.flagsSeen & (kItuImfA | kItuImfB | kItuOvf);
-    const uint8_t tsr = uint8_t(old & (uint8_t(value) | ~clearable));
-    ch.flagsSeen &= tsr;
+    const uint8_t tsr = cpu.Modules.itu[channel].status.Written(
+        cpu.IoByte(Low(channel, kItuTsr)), uint8_t(value), kItuImfA | kItuImfB | kItuOvf);
     value = (value & ~0xFFu) | tsr;
 }
 
 void ItuRegistersRead(H83048F& cpu, uint8_t low, int size) {
     for (int channel = 0; channel < kItuChannels; ++channel) {
         const uint8_t tsr = Low(channel, kItuTsr);
-        if (tsr >= low && tsr < low + size) cpu.Modules.itu[channel].flagsSeen |= cpu.IoByte(tsr);
+        if (tsr >= low && tsr < low + size) cpu.Modules.itu[channel].status.Read(cpu.IoByte(tsr));
     }
 }
 

@@ -4,6 +4,30 @@
 
 class H83048F;
 
+// Status flags that the hardware raises and the program clears by writing 0 (the serial
+// channels' SSR, the timers' TSR). On the chip a 0 clears a flag only when the program has read
+// it as 1 since it last rose; this remembers which flags it has.
+struct ReadToClearFlags {
+    uint8_t seen = 0; // flags read as 1 since each last rose
+
+    // The program read the register, holding `value`.
+    void Read(uint8_t value) { seen |= value; }
+    // The hardware raises `flags` in `reg`: a flag that rises must be read as 1 again.
+    void Raise(uint8_t& reg, uint8_t flags) {
+        seen &= uint8_t(~(flags & ~reg));
+        reg |= flags;
+    }
+    // The register after the program writes `value`: each `clearable` flag it has seen set
+    // clears where `value` has a 0; everything else stays.
+    uint8_t Written(uint8_t reg, uint8_t value, uint8_t clearable) {
+        const uint8_t result = uint8_t(reg & (value | ~(clearable & seen)));
+        seen &= result;
+        return result;
+    }
+    // Flags cleared otherwise: they must be seen again after they next rise.
+    void Forget(uint8_t flags) { seen &= uint8_t(~flags); }
+};
+
 // Derived state of one integrated-timer-unit channel, kept beside its registers.
 struct ItuChannelState {
     uint32_t count = 0;    // phi states since the counter was last cleared or set
@@ -14,9 +38,8 @@ struct ItuChannelState {
     bool clearOnA = false, clearOnB = false;
     bool irqA = false, irqB = false, irqOverflow = false;
     bool armedA = true, armedB = true;
-    // The chip's behaviour: TSR flags the program has read as 1 since each was last set; only
-    // those does a 0 written to them clear.
-    uint8_t flagsSeen = 0;
+    // The chip's behaviour: which TSR flags a 0 written clears.
+    ReadToClearFlags status;
 
     // A reset clears everything, the compare-match arming included: as on the chip, the
     // restarted program sees its first compare match without waiting for a counter clearing.
@@ -42,7 +65,7 @@ struct SciFrameState {
 // cleared by writing 0 only after the program has read it as 1; the specified receiver also
 // lands the next byte only once the program can have taken the one in RDR.
 struct SciReadState {
-    uint8_t flagsSeen = 0;    // SSR flags read as 1 since each was last set
+    ReadToClearFlags status;  // SSR flags read as 1 since each last rose
     bool statusRead = false;  // SSR has been read since the reset
     bool dataRead = true;     // RDR has been read since the last byte landed in it
     uint8_t holdAdvances = 0; // timer advances until a byte lands although RDR was not read

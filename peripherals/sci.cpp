@@ -49,9 +49,7 @@ bool Touches(uint8_t low, int size, uint8_t reg) {
 } // namespace
 
 void RaiseStatusFlags(H83048F& cpu, int c, uint8_t flags) {
-    uint8_t& ssr = cpu.IoByte(SciSsr(c));
-    cpu.Modules.sciReads[c].flagsSeen &= uint8_t(~(flags & ~ssr));
-    ssr |= flags;
+    cpu.Modules.sciReads[c].status.Raise(cpu.IoByte(SciSsr(c)), flags);
 }
 
 void SciBitRateWritten(H83048F& cpu, int c, uint8_t value) {
@@ -80,7 +78,7 @@ void SciStatusWritten(H83048F& cpu, int c, uint32_t& value) {
     if (old & SsrRdrf) {
         // A program whose last look at SSR found RDRF clear writes back a stale 0 (a transmit
         // routine's read-modify-write of TDRE, say): the byte landed after that look and stays.
-        if (reads.statusRead && !(reads.flagsSeen & SsrRdrf)) value |= SsrRdrf;
+        if (reads.statusRead && !(reads.status.seen & SsrRdrf)) value |= SsrRdrf;
     } else {
         // RDRF is set only by the receiver: a 1 written to it while it reads 0 leaves it 0.
         value &= ~uint32_t(SsrRdrf);
@@ -98,7 +96,7 @@ void SciStatusWritten(H83048F& cpu, int c, uint32_t& value) {
     if (!(value & SsrRdrf)) {
         // RDR is free for the next byte once the program can have read the one in it.
         if (old & SsrRdrf) {
-            reads.flagsSeen &= uint8_t(~SsrRdrf);
+            reads.status.Forget(SsrRdrf);
             if (!reads.dataRead) reads.holdAdvances = kUnreadHold;
         }
         LandSoon(cpu);
@@ -116,7 +114,7 @@ void SciRegistersRead(H83048F& cpu, uint8_t low, int size) {
         SciReadState& reads = cpu.Modules.sciReads[c];
         const uint8_t ssr = cpu.IoByte(SciSsr(c));
         if (Touches(low, size, SciSsr(c))) {
-            reads.flagsSeen |= ssr & SsrClearable;
+            reads.status.Read(ssr);
             reads.statusRead = true;
         }
         if (Touches(low, size, SciRdr(c)) && !cpu.ChipExact) {

@@ -8,7 +8,7 @@ class H83048F;
 // level of bytes: the transmitter is always ready (clearing TDRE sends TDR to the host port at
 // once and sets TDRE again) and the receiver takes the next received byte into RDR whenever
 // RDR is free, so no byte is lost and no overrun occurs. RDR is free once RDRF is clear and the
-// program can have read the byte in it: after it has read RDR, or two timer advances after it
+// program can have read the byte in it: after it has read RDR, or three timer advances after it
 // cleared RDRF without reading (firmware that clears RDRF first and then reads RDR works on the
 // chip, where the next byte needs a frame time). The byte then lands at the checkpoint after
 // the instruction, never inside the write that clears RDRF.

@@ -99,8 +99,7 @@ void SciChipStatusWritten(H83048F& cpu, int c, uint32_t& value) {
     // Writing 0 clears a flag that the program has read as 1 since it was set; writing 1, or 0
     // to a flag it has not seen set, leaves the flag as it is.
     SciReadState& reads = cpu.Modules.sciReads[c];
-    uint8_t ssr = uint8_t(old & (uint8_t(value) | ~(SsrClearable & reads.flagsSeen)));
-    reads.flagsSeen &= ssr;
+    uint8_t ssr = reads.status.Written(old, uint8_t(value), SsrClearable);
     bool handedOver = (old & SsrTdre) && !(ssr & SsrTdre);
     if (handedOver) {
         ssr = uint8_t(ssr & ~kSsrTend);

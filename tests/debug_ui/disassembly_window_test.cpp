@@ -142,6 +142,10 @@ TEST_F(DisassemblyWindowTest, AddressBoxGoesToSymbolsAndAddressesAndSaysWhyNot) 
     GoTo(QStringLiteral("100020")); // mode 7 ignores address bits 23-20
     EXPECT_EQ(window->EntryError(), QString());
     EXPECT_EQ(window->SelectedAddress(), 0x20u);
+    GoTo(QStringLiteral("1000020")); // beyond the chip's 24 address lines: refused
+    EXPECT_EQ(window->EntryError().toStdString(),
+              "「1000020」はアドレスでもシンボルでもありません");
+    EXPECT_EQ(window->SelectedAddress(), 0x20u) << "nothing moves";
     GoTo(QStringLiteral("0x8000"));
     EXPECT_EQ(window->EntryError(), QString());
     EXPECT_EQ(window->SelectedAddress(), 0x8000u);
